@@ -1,0 +1,53 @@
+# Helpers that keep the folders' CMakeLists short and alike.
+
+# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# A GoogleTest binary whose cases ctest runs one by one (and so in parallel).
+function(camvane_add_gtest name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}")
+endfunction()
+
+# camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] CASES ... [CAMERA_NETNS n])
+# A GoogleTest binary that talks to simulated cameras: every case runs on its
+# own inside a fresh private network sandbox with the camera simulator.
+function(camvane_add_sandbox_gtest name)
+  cmake_parse_arguments(A "" "CAMERA_NETNS;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
+  find_package(GTest REQUIRED)
+  if(NOT A_CAMERA_NETNS)
+    set(A_CAMERA_NETNS 1)
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_test_support GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  foreach(case ${A_CASES})
+    add_test(NAME ${name}.${case}
+             COMMAND ${CAMVANE_PYTHON} ${CAMVANE_SANDBOX} --camera-netns ${A_CAMERA_NETNS} --sim --
+                     $<TARGET_FILE:${name}> --gtest_filter=${case})
+    set_tests_properties(${name}.${case} PROPERTIES LABELS sandbox TIMEOUT ${A_TIMEOUT})
+  endforeach()
+endfunction()
+
+# camvane_add_fuzzer(<name> SOURCES ... [LIBS ...])
+# A libFuzzer target, built only with CAMVANE_FUZZ; scripts/fuzz.sh runs every
+# executable in build/fuzz for a bounded time, seeded from tests/fuzz/corpus/<name>.
+function(camvane_add_fuzzer name)
+  if(NOT CAMVANE_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_warnings)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(CAMVANE_PYTHON ${Python3_EXECUTABLE})
+set(CAMVANE_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/netsandbox.py)

@@ -1,0 +1,12 @@
+if(CAMVANE_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${_san})
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CAMVANE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "CAMVANE_FUZZ needs clang (libFuzzer)")
+endif()
+if(CAMVANE_FUZZ)
+  # Coverage for every object, so fuzzers can link our ordinary libraries.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The main job: install what is needed, build, and run a WS-Discovery search
+# against simulated cameras inside a private network sandbox.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CAMVANE_BUILD_DIR:-$top/build}
+bash "$top/scripts/setup.sh"
+bash "$top/scripts/build.sh" "$build" release
+exec python3 "$top/tests/sandbox/netsandbox.py" --camera-netns 1 --sim \
+     --sim-script "$top/tests/camsim/demo_cameras.json" -- \
+     "$build/bin/probemux_search" 192.0.2.1
