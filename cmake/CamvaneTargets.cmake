@@ -23,7 +23,9 @@ function(camvane_add_sandbox_gtest name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  # The guard environment is compiled in (not taken from the support library),
+  # so that the linker can never drop it.
+  add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/SandboxEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_test_support GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
   foreach(case ${A_CASES})
     add_test(NAME ${name}.${case}

@@ -1,0 +1,53 @@
+"""The simulated cameras of one namespace.
+
+A camera is described by a JSON object; the keys every service shares are
+
+    ip      the camera's own address (required)
+    mac     12 hexadecimal digits (default: derived from the address)
+    uuid    endpoint UUID (default: built around the MAC)
+    model   hardware name (default "Orvandel-IPC1000")
+    name    name as announced (default "Camera")
+
+and each service reads a section of its own (for example "discovery").
+"""
+
+import ipaddress
+
+
+class Camera:
+    def __init__(self, conf):
+        self.conf = dict(conf)
+        self.ip = str(ipaddress.ip_address(conf["ip"]))
+        packed = ipaddress.ip_address(self.ip).packed
+        self.mac = conf.get("mac", "0012" + packed.hex()).lower()
+        if len(self.mac) != 12 or any(c not in "0123456789abcdef" for c in self.mac):
+            raise ValueError("mac %r is not 12 hexadecimal digits" % self.mac)
+        self.uuid = conf.get("uuid", "2419d68a-2dd2-21b2-a205-%s" % self.mac)
+        self.model = conf.get("model", "Orvandel-IPC1000")
+        self.name = conf.get("name", "Camera")
+
+    def section(self, name):
+        return self.conf.get(name) or {}
+
+    def mac_with_colons(self):
+        return ":".join(self.mac[i:i + 2] for i in range(0, 12, 2))
+
+
+class Registry:
+    """Holds the cameras and tells every service when the set changes."""
+
+    def __init__(self, interface):
+        self.interface = interface
+        self.cameras = []
+        self.services = []
+
+    def replace(self, confs):
+        cams = [Camera(c) for c in confs]
+        self.interface.ensure_addresses([c.ip for c in cams])
+        self.cameras = cams
+        for s in self.services:
+            s.cameras_changed(self.cameras)
+        return len(cams)
+
+    def add(self, confs):
+        return self.replace([c.conf for c in self.cameras] + list(confs))

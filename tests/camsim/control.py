@@ -1,0 +1,54 @@
+"""Control socket: JSON requests and answers, one per line, over a Unix socket.
+
+A request is an object with "cmd"; the answer is an object with "ok" and,
+on failure, "error". Services add commands of their own."""
+
+import json
+import os
+import socket
+
+
+class ControlServer:
+    def __init__(self, loop, path, commands):
+        self._loop = loop
+        self._commands = commands
+        if os.path.exists(path):
+            os.unlink(path)
+        self._listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._listener.bind(path + ".tmp")
+        self._listener.listen(16)
+        # The harness waits for the path to appear: rename once we can accept.
+        os.rename(path + ".tmp", path)
+        self._buffers = {}
+        loop.add_reader(self._listener, self._accept)
+
+    def _accept(self, listener):
+        conn, _ = listener.accept()
+        self._buffers[conn] = b""
+        self._loop.add_reader(conn, self._read)
+
+    def _read(self, conn):
+        data = conn.recv(1 << 20)
+        if not data:
+            self._loop.remove_reader(conn)
+            del self._buffers[conn]
+            conn.close()
+            return
+        buf = self._buffers[conn] + data
+        while b"\n" in buf:
+            line, buf = buf.split(b"\n", 1)
+            if line.strip():
+                conn.sendall((json.dumps(self._handle(line)) + "\n").encode())
+        self._buffers[conn] = buf
+
+    def _handle(self, line):
+        try:
+            req = json.loads(line)
+            handler = self._commands.get(req.get("cmd"))
+            if handler is None:
+                return {"ok": False, "error": "unknown command %r" % req.get("cmd")}
+            answer = handler(req) or {}
+            answer.setdefault("ok", True)
+            return answer
+        except Exception as exc:  # a bad request must not take the simulator down
+            return {"ok": False, "error": "%s: %s" % (type(exc).__name__, exc)}
