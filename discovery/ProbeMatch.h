@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What one ProbeMatches answer tells of its first device.
+struct ProbeMatchFields {
+    std::string mac;
+    std::string model;
+    std::string name;
+    std::string xaddrs;
+};
+
+// Reads the first ProbeMatch of a datagram. Fields that are not found stay
+// empty; an answer counts only when Accepted().
+void ParseProbeMatch(std::string_view datagram, ProbeMatchFields* out);
+
+inline bool Accepted(const ProbeMatchFields& f)
+{
+    return !f.mac.empty() && !f.model.empty();
+}
+
+// False only for a link-local sender seen from an interface that is not
+// link-local: such a device cannot be reached directly. Both addresses in
+// network byte order.
+bool IsSameSegment(uint32_t senderAddress, uint32_t localAddress);
