@@ -9,7 +9,8 @@ it through its control socket (see control.py). Commands of its own:
     add_cameras {cameras: [...]}
     reset                     no cameras, empty logs
 
-and each service's commands (wsdiscovery.py: discovery_log, discovery_clear).
+and each service's commands (wsdiscovery.py: discovery_log, discovery_clear;
+soap.py: soap_log, soap_state, soap_clear).
 """
 
 import argparse
@@ -26,8 +27,9 @@ from control import ControlServer  # noqa: E402
 from loop import Loop  # noqa: E402
 from netif import Interface  # noqa: E402
 from wsdiscovery import WsDiscovery  # noqa: E402
+from soap import SoapService  # noqa: E402
 
-SERVICES = [WsDiscovery]
+SERVICES = [WsDiscovery, SoapService]
 
 
 class Simulator:

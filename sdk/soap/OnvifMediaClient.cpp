@@ -1,0 +1,38 @@
+#include "OnvifMediaClient.h"
+
+int OnvifMediaClient::GetProfiles(const char* endpoint, std::vector<tt__Profile>& profiles)
+{
+    profiles.clear();
+    PrepareDefault(endpoint);
+    _trt__GetProfiles request;
+    _trt__GetProfilesResponse response;
+    int rc = m_proxy->GetProfiles(&request, response);
+    if (rc != SOAP_OK)
+        return rc;
+    for (int i = 0; i < response.__sizeProfiles; ++i) {
+        if (response.Profiles && response.Profiles[i])
+            profiles.push_back(*response.Profiles[i]);
+    }
+    return 0;
+}
+
+int OnvifMediaClient::GetStreamUri(const char* endpoint, const char* profileToken, std::string* uri)
+{
+    PrepareDefault(endpoint);
+    tt__Transport transport;
+    transport.Protocol = tt__TransportProtocol__RTSP;
+    tt__StreamSetup setup;
+    setup.Stream = tt__StreamType__RTP_Unicast;
+    setup.Transport = &transport;
+    _trt__GetStreamUri request;
+    request.StreamSetup = &setup;
+    request.ProfileToken = const_cast<char*>(profileToken);
+    _trt__GetStreamUriResponse response;
+    int rc = m_proxy->GetStreamUri(&request, response);
+    if (rc != SOAP_OK)
+        return rc;
+    if (!response.MediaUri || !response.MediaUri->Uri)
+        return -2;
+    *uri = response.MediaUri->Uri;
+    return 0;
+}

@@ -1,0 +1,312 @@
+"""SOAP side of the cameras: the ONVIF device and media services and the maker's
+extension service over HTTP on port 80 of each camera's own address.
+
+Paths: /onvif/device_service, /onvif/media_service (the media XAddr the
+capabilities report) and /onvif/extension_service. Every request is parsed as
+XML, its WS-Security digest is checked against the camera's account, and it is
+answered from the camera's state. A camera's "soap" section holds:
+
+    user, password      the account (default admin/admin); auth false: no check
+    maker_url           start of the extension namespace names
+                        (default http://www.orvandel.com)
+    hostname, firmware, manufacturer, serial, hardware_id, gateway, dhcp,
+    mtu (null: none), prefix_length, interface_token, reboot_needed,
+    h265 ("OFF"), video_format ("PAL"), upload_uri, upload_delay,
+    profiles (list of tokens), omit_capabilities (e.g. ["Imaging"])
+    scripts             {operation: script or list of scripts, one per request}
+
+A script changes the answer to one request of that operation:
+
+    status N            HTTP status N with an empty body (401 also asks for Digest)
+    fault {code, subcode, reason}   a SOAP Fault (HTTP 400 for Sender, else 500)
+    body "xml"          this inside SOAP-ENV:Body instead of the answer
+    response "xml"      this inside the response element (answers lacking an element)
+    raw "text"          these bytes as the whole HTTP answer
+    truncate N          only the first N bytes of the normal answer, then close
+    delay_ms N          the answer after N ms (other cameras are not held up)
+    silent true         no answer at all; the connection stays open
+    soap11 true         the answer in a SOAP 1.1 envelope
+
+Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, path, method,
+headers (lower-case names), body (text), op, ns, canonical (the Body's child in
+prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip};
+soap_clear.
+"""
+
+import socket
+import xml.etree.ElementTree as ET
+
+import soap_answers as A
+import soap_security
+
+PORT = 80
+NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
+NS_SOAP11 = "http://schemas.xmlsoap.org/soap/envelope/"
+PATHS = {"/onvif/device_service": "device", "/onvif/media_service": "media",
+         "/onvif/extension_service": "extension"}
+MAX_REQUEST = 1 << 20
+
+
+def canonical(elem, prefixes):
+    """Element in prefix form: names, order, attributes and text, no spare spaces."""
+    def name(tag):
+        if tag.startswith("{"):
+            uri, local = tag[1:].split("}", 1)
+            return "%s:%s" % (prefixes.get(uri, "{%s}" % uri), local)
+        return tag
+    attrs = "".join(' %s="%s"' % (name(k), v) for k, v in sorted(elem.attrib.items()))
+    inner = "".join(canonical(c, prefixes) for c in elem)
+    text = (elem.text or "").strip()
+    return "<%s%s>%s%s</%s>" % (name(elem.tag), attrs, text, inner, name(elem.tag))
+
+
+class Connection:
+    def __init__(self, service, sock, cam):
+        self.service = service
+        self.sock = sock
+        self.cam = cam
+        self.buf = b""
+        self.closed = False
+
+    def on_readable(self, sock):
+        try:
+            data = sock.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            data = b""
+        if not data:
+            self.close()
+            return
+        self.buf += data
+        if len(self.buf) > MAX_REQUEST:
+            self.close()
+            return
+        head_end = self.buf.find(b"\r\n\r\n")
+        if head_end < 0:
+            return
+        head = self.buf[:head_end].decode("latin-1")
+        lines = head.split("\r\n")
+        headers = {}
+        for line in lines[1:]:
+            if ":" in line:
+                k, v = line.split(":", 1)
+                headers[k.strip().lower()] = v.strip()
+        try:
+            length = int(headers.get("content-length", "0"))
+        except ValueError:
+            length = 0
+        if len(self.buf) - head_end - 4 < length:
+            return
+        body = self.buf[head_end + 4:head_end + 4 + length]
+        parts = lines[0].split(" ")
+        self.service.loop.remove_reader(sock)
+        # Keep watching for the client going away (silent and late answers).
+        self.service.loop.add_reader(sock, self._after_request)
+        self.service.handle(self, parts[0], parts[1] if len(parts) > 1 else "", headers, body)
+
+    def _after_request(self, sock):
+        try:
+            data = sock.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            return
+        except OSError:
+            data = b""
+        if not data:
+            self.close()
+
+    def send(self, data, close=True):
+        if self.closed:
+            return
+        try:
+            self.sock.setblocking(True)
+            self.sock.settimeout(2.0)
+            self.sock.sendall(data)
+        except OSError:
+            pass
+        if close:
+            self.close()
+
+    def close(self):
+        if self.closed:
+            return
+        self.closed = True
+        self.service.loop.remove_reader(self.sock)
+        try:
+            self.sock.close()
+        except OSError:
+            pass
+
+
+class SoapService:
+    def __init__(self, sim):
+        self.sim = sim
+        self.loop = sim.loop
+        self.listeners = {}   # ip -> socket
+        self.states = {}      # ip -> state dict
+        self.requests = []
+        self.script_pos = {}  # (ip, op) -> number of requests seen
+
+    def commands(self):
+        return {"soap_log": self._log, "soap_clear": self._clear, "soap_state": self._state}
+
+    def cameras_changed(self, cameras):
+        wanted = {c.ip: c for c in cameras}
+        for ip in list(self.listeners):
+            if ip not in wanted:
+                self.loop.remove_reader(self.listeners[ip])
+                self.listeners.pop(ip).close()
+        self.states = {ip: A.default_state(c) for ip, c in wanted.items()}
+        self.script_pos = {}
+        for ip, cam in wanted.items():
+            if ip in self.listeners:
+                continue
+            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            try:
+                s.bind((ip, PORT))
+            except OSError as exc:
+                self.sim.warn("soap: cannot listen on %s:%d: %s" % (ip, PORT, exc))
+                s.close()
+                continue
+            s.listen(64)
+            s.setblocking(False)
+            self.listeners[ip] = s
+            self.loop.add_reader(s, self._accept)
+
+    def _camera(self, ip):
+        for c in self.sim.registry.cameras:
+            if c.ip == ip:
+                return c
+        return None
+
+    def _accept(self, listener):
+        try:
+            conn, _ = listener.accept()
+        except (BlockingIOError, InterruptedError):
+            return
+        conn.setblocking(False)
+        cam = self._camera(listener.getsockname()[0])
+        c = Connection(self, conn, cam)
+        self.loop.add_reader(conn, c.on_readable)
+
+    def _log(self, req):
+        ip = req.get("ip")
+        return {"requests": [r for r in self.requests if ip is None or r["ip"] == ip]}
+
+    def _clear(self, req):
+        self.requests = []
+        self.script_pos = {}
+        return {}
+
+    def _state(self, req):
+        st = self.states.get(req.get("ip"))
+        return {"state": {k: v for k, v in (st or {}).items() if k not in ("scripts",)}}
+
+    def _script(self, ip, op, st):
+        script = st["scripts"].get(op)
+        n = self.script_pos.get((ip, op), 0)
+        self.script_pos[(ip, op)] = n + 1
+        if isinstance(script, list):
+            return script[n] if n < len(script) else None
+        return script
+
+    def handle(self, conn, method, path, headers, body):
+        cam = conn.cam
+        st = self.states.get(cam.ip) if cam else None
+        rec = {"ip": cam.ip if cam else None, "method": method, "path": path, "headers": headers,
+               "body": body.decode("utf-8", "replace"), "op": None, "ns": None,
+               "canonical": None, "auth": None, "token": None}
+        self.requests.append(rec)
+        if st is None:
+            conn.send(b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            return
+        service = PATHS.get(path.split("?", 1)[0])
+        if method != "POST" or service is None:
+            conn.send(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
+            return
+        maker = st["maker_url"]
+        prefixes = {A.NS_TDS: "tds", A.NS_TRT: "trt", A.NS_TT: "tt", A.ext_wsdl(maker): "ns1",
+                    A.ext_schema(maker): "ns2", A.NS_WSNT: "wsnt", A.NS_WSA5: "wsa5", A.NS_XSI: "xsi"}
+        try:
+            root = ET.fromstring(body)
+        except ET.ParseError:
+            self._reply(conn, 400, A.envelope(A.fault("Sender", "ter:WellFormed", "Bad XML"), maker))
+            return
+        soap12 = root.tag == "{%s}Envelope" % NS_SOAP12
+        env_ns = NS_SOAP12 if soap12 else NS_SOAP11
+        header = root.find("{%s}Header" % env_ns)
+        body_el = root.find("{%s}Body" % env_ns)
+        children = list(body_el) if body_el is not None else []
+        if len(children) != 1:
+            self._reply(conn, 400, A.envelope(A.fault("Sender", "ter:InvalidArgs", "One body child expected"), maker))
+            return
+        req = children[0]
+        uri, op = req.tag[1:].split("}", 1) if req.tag.startswith("{") else ("", req.tag)
+        rec.update(op=op, ns=uri, canonical=canonical(req, prefixes))
+        token = soap_security.token_of(header)
+        rec["token"] = token
+        auth = "off"
+        if st.get("auth", True) and st["user"]:
+            auth = soap_security.check(token, st["user"], st["password"])
+        rec["auth"] = auth
+
+        script = self._script(cam.ip, op, st) or {}
+        soap12_out = soap12 and not script.get("soap11")
+        delay = script.get("delay_ms")
+        if script.get("silent"):
+            return
+        answer = self._answer(service, uri, op, req, cam, st, auth, script, soap12_out)
+        if delay:
+            self.loop.call_later(float(delay) / 1000.0, self._send_answer, conn, answer, script)
+        else:
+            self._send_answer(conn, answer, script)
+
+    def _answer(self, service, uri, op, req, cam, st, auth, script, soap12):
+        maker = st["maker_url"]
+        if "raw" in script:
+            return script["raw"].encode("utf-8")
+        if "status" in script:
+            extra = 'WWW-Authenticate: Digest realm="camera", nonce="0123456789abcdef", qop="auth"\r\n' \
+                if script["status"] == 401 else ""
+            return ("HTTP/1.1 %d Scripted\r\n%sContent-Length: 0\r\nConnection: close\r\n\r\n" % (
+                script["status"], extra)).encode()
+        if "fault" in script:
+            f = script["fault"]
+            code = f.get("code", "Receiver")
+            return self._http(400 if code in ("Sender", "Client") else 500,
+                              A.envelope(A.fault(code, f.get("subcode"), f.get("reason", "Scripted fault"), soap12),
+                                         maker, soap12))
+        if auth in ("missing", "bad"):
+            return self._http(400, A.envelope(A.fault("Sender", "ter:NotAuthorized",
+                                                      "Sender not Authorized", soap12), maker, soap12))
+        if "body" in script:
+            return self._http(200, A.envelope(script["body"], maker, soap12))
+        known = {"device": (A.NS_TDS, "tds", A.DEVICE_OPERATIONS, A.device_answer),
+                 "media": (A.NS_TRT, "trt", A.MEDIA_OPERATIONS, A.media_answer),
+                 "extension": (A.ext_wsdl(maker), "ns1", A.EXTENSION_OPERATIONS, A.extension_answer)}
+        ns, prefix, ops, answer = known[service]
+        if uri != ns or op not in ops:
+            return self._http(400, A.envelope(A.fault("Sender", "ter:ActionNotSupported",
+                                                      "Unknown operation", soap12), maker, soap12))
+        inner = answer(op, req, cam, st)
+        if "response" in script:
+            inner = script["response"]
+        return self._http(200, A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op),
+                                          maker, soap12))
+
+    @staticmethod
+    def _http(status, text):
+        data = text.encode("utf-8")
+        ctype = "application/soap+xml; charset=utf-8" if NS_SOAP12 in text[:400] else "text/xml; charset=utf-8"
+        return ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % (
+            status, "OK" if status == 200 else "Error", ctype, len(data))).encode() + data
+
+    @staticmethod
+    def _send_answer(conn, answer, script):
+        if "truncate" in script:
+            answer = answer[:int(script["truncate"])]
+        conn.send(answer)
+
+    def _reply(self, conn, status, text):
+        conn.send(self._http(status, text))
