@@ -23,19 +23,18 @@ class Interface:
         for ip in new:
             if not guard.allowed_address(ip):
                 raise ValueError("address %s is outside the sandbox ranges" % ip)
-        if not new:
-            return
-        batch = "".join("addr add %s/%d dev %s\n" % (ip, prefix_for(ip), self.name) for ip in new)
-        # -force: an address that is already there is not an error worth stopping for.
-        subprocess.run(["ip", "-force", "-batch", "-"], input=batch.encode(),
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        self._batch("add", new)
         self._added.update(new)
 
     def remove_addresses(self, ips):
         gone = [ip for ip in ips if ip in self._added]
-        if not gone:
+        self._batch("del", gone)
+        self._added.difference_update(gone)
+
+    def _batch(self, verb, ips):
+        if not ips:
             return
-        batch = "".join("addr del %s/%d dev %s\n" % (ip, prefix_for(ip), self.name) for ip in gone)
+        batch = "".join("addr %s %s/%d dev %s\n" % (verb, ip, prefix_for(ip), self.name) for ip in ips)
+        # -force: one address that is (or is not) there already must not stop the rest.
         subprocess.run(["ip", "-force", "-batch", "-"], input=batch.encode(),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-        self._added.difference_update(gone)
