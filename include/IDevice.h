@@ -1,0 +1,107 @@
+#pragma once
+
+#include <string>
+
+// Results of IDevice operations: 0 for success, otherwise the step that failed.
+enum DeviceResult : int {
+    DEVICE_OK = 0,
+    DEVICE_ERR_CAPABILITIES = 1,
+    DEVICE_ERR_GET_HOSTNAME = 2,
+    DEVICE_ERR_SET_HOSTNAME = 3,
+    DEVICE_ERR_DEVICE_INFO = 4,
+    DEVICE_ERR_NO_PROFILE = 5,
+    DEVICE_ERR_NO_SUB_PROFILE = 6,
+    DEVICE_ERR_SET_NTP = 7,
+    // 8 is not used.
+    DEVICE_ERR_SET_NETWORK = 9,
+    DEVICE_ERR_NOT_LOGGED_IN = 10,
+    DEVICE_ERR_GET_NETWORK = 11,
+    DEVICE_ERR_GET_DNS = 12,
+    DEVICE_ERR_SET_DNS = 13,
+    DEVICE_ERR_GET_VIDEO_FORMAT = 14,
+    DEVICE_ERR_SET_VIDEO_FORMAT = 15,
+    DEVICE_ERR_SET_TIME = 16,
+    DEVICE_ERR_ENABLE_DHCP = 17,
+    DEVICE_ERR_UPLOAD_URI = 18,
+    DEVICE_ERR_UPLOAD_FILE = 19,
+};
+
+// Kept for the program's tables; the SDK only stores it.
+enum ConnectState : int {
+    CONNECT_STATE_NONE = 0,
+    CONNECT_STATE_CONNECTED = 1,
+    CONNECT_STATE_FAILED = 2,
+    CONNECT_STATE_DIFF_SEGMENT = 3,
+};
+
+enum VideoFormat : int {
+    VIDEO_FORMAT_PAL = 1,
+    VIDEO_FORMAT_NTSC = 2,
+};
+
+// Cached name, firmware and video standard of one device.
+struct DeviceBasicInfo {
+    std::string hostname;
+    std::string firmwareVersion;
+    std::string videoFormat; // "PAL", "NTSC" or empty
+};
+
+// Cached network settings of one device (dotted IPv4 texts).
+struct DeviceNetworkSettings {
+    bool dhcp = false;
+    bool dnsFromDhcp = false;
+    std::string ip;
+    std::string mask;
+    std::string gateway;
+    std::string dns1; // preferred
+    std::string dns2; // alternate
+};
+
+// One camera found by a search. Every operation runs synchronously on the
+// caller's thread. Devices belong to the device manager: callers never delete
+// them, and their pointers die with the next search.
+class IDevice {
+public:
+    virtual int Login() = 0;
+    virtual void SetDeviceServiceUrl(std::string url) = 0;
+    virtual bool IsLoggedIn() = 0;
+    virtual std::string GetIP() = 0;
+    virtual std::string GetMAC() = 0;
+    virtual std::string GetModel() = 0;
+    virtual std::string GetFirmwareVersion() = 0;
+    virtual std::string RefreshFirmwareVersion() = 0;
+    virtual std::string GetHostname() = 0;
+    virtual std::string GetPort() = 0;
+    virtual int SetHostname(std::string name) = 0;
+    virtual void SetUserName(std::string user) = 0;
+    virtual void SetPassword(std::string password) = 0;
+    virtual void GetUserName(std::string& out) = 0;
+    virtual void GetPassword(std::string& out) = 0;
+    virtual int UpgradeFirmware(std::wstring path) = 0;
+    virtual int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) = 0;
+    virtual int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
+                           std::string gateway, bool* rebootNeeded) = 0;
+    virtual int GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2) = 0;
+    virtual int SetDNS(bool fromDhcp, std::string dns1, std::string dns2) = 0;
+    virtual int GetStreamUri(int subStream, std::string* uri) = 0;
+    virtual int SetVideoFormat(int format) = 0;
+    virtual int GetVideoFormat(int* format) = 0;
+    virtual int SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings) = 0;
+    virtual int SetNTP(bool fromDhcp, const char* server) = 0;
+    virtual int EnableDHCP(bool dhcp, const std::string& localIp) = 0;
+    virtual int RefreshAll() = 0;
+    virtual DeviceBasicInfo* GetBasicInfo() = 0;
+    virtual DeviceNetworkSettings* GetNetworkSettings() = 0;
+    virtual void SetMulticastMode(bool on) = 0;
+    virtual bool GetMulticastMode() = 0;
+    virtual void SetConnectState(int state) = 0;
+    virtual int GetConnectState() = 0;
+    virtual bool IsChanged() = 0;
+    virtual void SetChanged(bool changed) = 0;
+    virtual int RefreshCapabilities() = 0;
+    virtual bool IsOwnModel() = 0;
+    virtual bool IsDiffSegment() = 0;
+
+protected:
+    ~IDevice() = default;
+};
