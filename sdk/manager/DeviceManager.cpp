@@ -1,0 +1,188 @@
+#include "DeviceManager.h"
+
+#include <algorithm>
+
+#include "IDevice.h"
+#include "IDiscoverResponser.h"
+#include "SocketLayer.h"
+
+DeviceManager::DeviceManager(const DeviceBackends& backends) : m_backends(backends)
+{
+    StartSocketLayer();
+}
+
+DeviceManager::~DeviceManager()
+{
+    StopSocketLayer();
+    m_responsers.clear();
+    m_ownModels.clear();
+    if (m_mdnsDiscover) {
+        m_mdnsDiscover->Release();
+        m_mdnsDiscover = nullptr;
+    }
+    if (m_onvifDiscover) {
+        m_onvifDiscover->Release(); // stops a running search and waits for it
+        m_onvifDiscover = nullptr;
+    }
+    ClearDevices(m_sameSegmentDevices);
+    ClearDevices(m_diffSegmentDevices);
+    m_foundModels.clear();
+}
+
+void DeviceManager::ClearDevices(DeviceMap& map)
+{
+    for (auto& entry : map)
+        if (entry.second && m_backends.destroyDevice)
+            m_backends.destroyDevice(entry.second);
+    map.clear();
+}
+
+int DeviceManager::StartSearch()
+{
+    ClearDevices(m_sameSegmentDevices);
+    ClearDevices(m_diffSegmentDevices);
+    m_foundModels.clear();
+    if (!m_mdnsDiscover && m_backends.createMdnsSearch)
+        m_mdnsDiscover = m_backends.createMdnsSearch();
+    if (!m_onvifDiscover && m_backends.createOnvifSearch)
+        m_onvifDiscover = m_backends.createOnvifSearch();
+    m_mdnsDone = false;
+    m_onvifDone = false;
+    if (m_mdnsDiscover)
+        m_mdnsDiscover->SetCallbacks(&FoundCallback, &MdnsDoneCallback, this);
+    if (m_onvifDiscover)
+        m_onvifDiscover->SetCallbacks(&FoundCallback, &OnvifDoneCallback, this);
+    if (m_mdnsDiscover)
+        m_mdnsDiscover->SetLocalIP(m_localIp);
+    if (m_onvifDiscover)
+        m_onvifDiscover->SetLocalIP(m_localIp);
+
+    // A search that cannot run reports no end of its own: end it here, so the
+    // listeners are still told once.
+    int result = m_mdnsDiscover ? m_mdnsDiscover->Start() : 0;
+    if (result == 0)
+        OnSearchDone(0);
+    return result;
+}
+
+void DeviceManager::StartOnvifSearch()
+{
+    if (!m_onvifDiscover || m_onvifDiscover->Start() == 0)
+        OnSearchDone(1);
+}
+
+void DeviceManager::MdnsDoneCallback(void* user, int)
+{
+    static_cast<DeviceManager*>(user)->OnSearchDone(0);
+}
+
+void DeviceManager::OnvifDoneCallback(void* user, int)
+{
+    static_cast<DeviceManager*>(user)->OnSearchDone(1);
+}
+
+void DeviceManager::OnSearchDone(int which)
+{
+    // A second end of the same search is ignored: it would start the
+    // WS-Discovery search again and tell the listeners twice.
+    if (which == 0) {
+        if (m_mdnsDone.exchange(true))
+            return;
+        StartOnvifSearch();
+        return;
+    }
+    if (m_onvifDone.exchange(true) || !m_mdnsDone)
+        return;
+    for (IDiscoverResponser* r : m_responsers)
+        r->OnSearchFinished();
+}
+
+void DeviceManager::FoundCallback(DiscoverDeviceInfo* info, void* user)
+{
+    static_cast<DeviceManager*>(user)->OnDeviceFound(info);
+}
+
+void DeviceManager::OnDeviceFound(DiscoverDeviceInfo* info)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string prefix = kMakerPrefix;
+    if (info->model == prefix)
+        return;
+    if (info->model.compare(0, prefix.size(), prefix) == 0) {
+        info->model.erase(0, prefix.size());
+        info->ownModel = true;
+        m_foundModels.insert(info->model);
+    }
+    if (!info->ownModel && m_ownModels.count(info->model)) {
+        info->ownModel = true;
+        m_foundModels.insert(info->model);
+    }
+
+    auto make = [&]() { return m_backends.createDevice ? m_backends.createDevice(*info) : nullptr; };
+    if (info->sameSegment) {
+        if (m_sameSegmentDevices.count(info->mac))
+            return; // the first answer wins
+        for (const auto& entry : m_sameSegmentDevices)
+            if (entry.second && entry.second->GetIP() == info->ip)
+                return;
+        auto other = m_diffSegmentDevices.find(info->mac);
+        if (other != m_diffSegmentDevices.end()) {
+            if (other->second && m_backends.destroyDevice)
+                m_backends.destroyDevice(other->second);
+            m_diffSegmentDevices.erase(other);
+        }
+        if (IDevice* device = make())
+            m_sameSegmentDevices[info->mac] = device;
+        return;
+    }
+    if (m_diffSegmentDevices.count(info->mac) || m_sameSegmentDevices.count(info->mac))
+        return;
+    if (IDevice* device = make())
+        m_diffSegmentDevices[info->mac] = device;
+}
+
+void DeviceManager::RegisterResponser(IDiscoverResponser* responser)
+{
+    if (std::find(m_responsers.begin(), m_responsers.end(), responser) == m_responsers.end())
+        m_responsers.push_back(responser);
+}
+
+void DeviceManager::UnregisterResponser(IDiscoverResponser* responser)
+{
+    auto it = std::find(m_responsers.begin(), m_responsers.end(), responser);
+    if (it != m_responsers.end())
+        m_responsers.erase(it);
+}
+
+void DeviceManager::AddOwnModel(std::string model)
+{
+    m_ownModels.insert(std::move(model));
+}
+
+DeviceMap* DeviceManager::GetDeviceMap(int which)
+{
+    if (which == DEVICE_MAP_SAME_SEGMENT)
+        return &m_sameSegmentDevices;
+    if (which == DEVICE_MAP_DIFF_SEGMENT)
+        return &m_diffSegmentDevices;
+    return nullptr;
+}
+
+IDevice* DeviceManager::FindDevice(std::string mac)
+{
+    auto same = m_sameSegmentDevices.find(mac);
+    if (same != m_sameSegmentDevices.end())
+        return same->second;
+    auto diff = m_diffSegmentDevices.find(mac);
+    return diff != m_diffSegmentDevices.end() ? diff->second : nullptr;
+}
+
+std::set<std::string>* DeviceManager::GetFoundModels()
+{
+    return &m_foundModels;
+}
+
+void DeviceManager::SetLocalIP(const std::string& localIp)
+{
+    m_localIp = localIp;
+}
