@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "DeviceManager.h"
+#include "FakeDevice.h"
+#include "IDiscoverResponser.h"
+
+namespace {
+
+// A search object that plays back scripted records on a thread of its own.
+class FakeSearch final : public IDiscover {
+public:
+    std::vector<DiscoverDeviceInfo> records;
+    bool failStart = false;
+    std::atomic<int> starts{0};
+    std::string localIp;
+
+    void Release() override
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        delete this;
+    }
+    void SetCallbacks(DiscoverFoundCallback f, DiscoverDoneCallback d, void* u) override
+    {
+        m_found = f;
+        m_done = d;
+        m_user = u;
+    }
+    int Start() override
+    {
+        ++starts;
+        if (failStart)
+            return 0;
+        if (m_thread.joinable())
+            m_thread.join();
+        m_thread = std::thread([this] {
+            for (DiscoverDeviceInfo r : records) // a copy: the callee may rewrite it
+                m_found(&r, m_user);
+            m_done(m_user, static_cast<int>(records.size()));
+        });
+        return 1;
+    }
+    uint32_t SetLocalIP(const std::string& ip) override
+    {
+        localIp = ip;
+        return 0;
+    }
+
+private:
+    ~FakeSearch() = default;
+    std::thread m_thread;
+    DiscoverFoundCallback m_found = nullptr;
+    DiscoverDoneCallback m_done = nullptr;
+    void* m_user = nullptr;
+};
+
+// The fakes the backends hand out, reachable from the plain functions.
+struct World {
+    FakeSearch* mdns = nullptr;
+    FakeSearch* onvif = nullptr;
+    bool noMdns = false, noOnvif = false;
+    int created = 0, destroyed = 0;
+};
+World* g_world = nullptr;
+
+DeviceBackends FakeBackends()
+{
+    DeviceBackends b;
+    b.createMdnsSearch = []() -> IDiscover* {
+        return g_world->noMdns ? nullptr : (g_world->mdns = new FakeSearch);
+    };
+    b.createOnvifSearch = []() -> IDiscover* {
+        return g_world->noOnvif ? nullptr : (g_world->onvif = new FakeSearch);
+    };
+    b.createDevice = [](const DiscoverDeviceInfo& r) -> IDevice* {
+        ++g_world->created;
+        return new FakeDevice(r);
+    };
+    b.destroyDevice = [](IDevice* d) {
+        ++g_world->destroyed;
+        delete static_cast<FakeDevice*>(d);
+    };
+    return b;
+}
+
+struct Listener final : IDiscoverResponser {
+    std::mutex m;
+    std::condition_variable cv;
+    int calls = 0;
+    void OnSearchFinished() override
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ++calls;
+        cv.notify_all();
+    }
+    bool WaitCalls(int n)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(5), [&] { return calls >= n; });
+    }
+};
+
+DiscoverDeviceInfo Record(const std::string& mac, const std::string& ip, const std::string& model, bool same = true)
+{
+    DiscoverDeviceInfo r;
+    r.mac = mac;
+    r.ip = ip;
+    r.model = model;
+    r.sameSegment = same;
+    return r;
+}
+
+class DeviceManagerTest : public ::testing::Test {
+protected:
+    World world;
+    Listener listener;
+    DeviceManager* manager = nullptr;
+
+    void SetUp() override
+    {
+        g_world = &world;
+        manager = new DeviceManager(FakeBackends());
+        manager->RegisterResponser(&listener);
+    }
+    void TearDown() override
+    {
+        delete manager;
+        EXPECT_EQ(world.created, world.destroyed); // every device is freed
+        g_world = nullptr;
+    }
+    // Runs one search with these scripts; the first one creates the fakes,
+    // so it is preceded by an empty search.
+    void Search(std::vector<DiscoverDeviceInfo> mdns, std::vector<DiscoverDeviceInfo> onvif)
+    {
+        if (!world.mdns) {
+            manager->StartSearch();
+            ASSERT_TRUE(listener.WaitCalls(1));
+            listener.calls = 0;
+        }
+        world.mdns->records = std::move(mdns);
+        world.onvif->records = std::move(onvif);
+        int before = listener.calls;
+        manager->StartSearch();
+        ASSERT_TRUE(listener.WaitCalls(before + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a second call would show here
+    }
+    IDevice* Same(const std::string& mac) { return Lookup(DEVICE_MAP_SAME_SEGMENT, mac); }
+    IDevice* Diff(const std::string& mac) { return Lookup(DEVICE_MAP_DIFF_SEGMENT, mac); }
+    IDevice* Lookup(int which, const std::string& mac)
+    {
+        DeviceMap* map = manager->GetDeviceMap(which);
+        auto it = map->find(mac);
+        return it == map->end() ? nullptr : it->second;
+    }
+};
+
+TEST_F(DeviceManagerTest, OwnModelRules)
+{
+    manager->AddOwnModel("Y2");
+    Search({Record("000000000001", "192.0.2.1", "Orvandel-"), Record("000000000002", "192.0.2.2", "Orvandel-X1"),
+            Record("000000000003", "192.0.2.3", "Y2"), Record("000000000004", "192.0.2.4", "Z3"),
+            Record("000000000005", "192.0.2.5", "ABOrvandel-C")},
+           {});
+    EXPECT_EQ(nullptr, manager->FindDevice("000000000001")); // the bare prefix makes no device
+    auto* x1 = static_cast<FakeDevice*>(Same("000000000002"));
+    ASSERT_NE(nullptr, x1);
+    EXPECT_EQ("X1", x1->record.model);
+    EXPECT_TRUE(x1->record.ownModel);
+    EXPECT_TRUE(static_cast<FakeDevice*>(Same("000000000003"))->record.ownModel);
+    EXPECT_FALSE(static_cast<FakeDevice*>(Same("000000000004"))->record.ownModel);
+    auto* mid = static_cast<FakeDevice*>(Same("000000000005"));
+    EXPECT_EQ("ABOrvandel-C", mid->record.model);
+    EXPECT_FALSE(mid->record.ownModel);
+    EXPECT_EQ((std::set<std::string>{"X1", "Y2"}), *manager->GetFoundModels());
+}
+
+TEST_F(DeviceManagerTest, SegmentAndReplacementRules)
+{
+    Search({Record("00000000000a", "192.0.2.10", "M"),                // first answer wins...
+            Record("00000000000b", "169.254.1.1", "M", false)},       // other segment first
+           {Record("00000000000a", "192.0.2.99", "M"),                // ...over the second
+            Record("00000000000c", "192.0.2.10", "M"),                // same address, other MAC: dropped
+            Record("00000000000b", "192.0.2.11", "M"),                // now seen on the local segment
+            Record("00000000000a", "169.254.1.2", "M", false)});      // local first: stays local
+    ASSERT_NE(nullptr, Same("00000000000a"));
+    EXPECT_EQ("192.0.2.10", Same("00000000000a")->GetIP());
+    EXPECT_EQ(nullptr, manager->FindDevice("00000000000c"));
+    ASSERT_NE(nullptr, Same("00000000000b"));
+    EXPECT_EQ(nullptr, Diff("00000000000b"));
+    EXPECT_EQ(nullptr, Diff("00000000000a"));
+    EXPECT_EQ(2u, manager->GetDeviceMap(DEVICE_MAP_SAME_SEGMENT)->size());
+    EXPECT_TRUE(manager->GetDeviceMap(DEVICE_MAP_DIFF_SEGMENT)->empty());
+    EXPECT_EQ(3, world.created);
+    EXPECT_EQ(1, world.destroyed); // the replaced other-segment device
+    EXPECT_EQ(nullptr, manager->GetDeviceMap(2));
+}
+
+TEST_F(DeviceManagerTest, NewSearchDeletesTheOldDevicesAndListenerIsToldOnce)
+{
+    manager->RegisterResponser(&listener); // twice: still told once
+    manager->SetLocalIP("192.0.2.1");
+    Search({Record("000000000001", "192.0.2.1", "M")}, {Record("000000000002", "192.0.2.2", "M")});
+    EXPECT_EQ(1, listener.calls);
+    EXPECT_EQ("192.0.2.1", world.mdns->localIp);
+    EXPECT_EQ("192.0.2.1", world.onvif->localIp);
+    int createdBefore = world.created;
+    Search({}, {});
+    EXPECT_EQ(2, listener.calls);
+    EXPECT_EQ(createdBefore, world.destroyed);
+    EXPECT_EQ(nullptr, manager->FindDevice("000000000001"));
+    manager->UnregisterResponser(&listener);
+    manager->StartSearch();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(2, listener.calls);
+}
+
+TEST_F(DeviceManagerTest, FailingOrMissingSearchesStillEndTheSearch)
+{
+    struct Case { bool noMdns, noOnvif, mdnsFails, onvifFails; };
+    for (Case c : {Case{true, true, false, false}, Case{true, false, false, false}, Case{false, true, false, false},
+                   Case{false, false, true, false}, Case{false, false, false, true}, Case{false, false, true, true}}) {
+        World w;
+        w.noMdns = c.noMdns;
+        w.noOnvif = c.noOnvif;
+        g_world = &w;
+        Listener told;
+        {
+            DeviceManager m(FakeBackends());
+            m.RegisterResponser(&told);
+            m.StartSearch(); // creates the search objects; they find nothing
+            ASSERT_TRUE(told.WaitCalls(1));
+            if (w.mdns)
+                w.mdns->failStart = c.mdnsFails;
+            if (w.onvif)
+                w.onvif->failStart = c.onvifFails;
+            m.StartSearch();
+            ASSERT_TRUE(told.WaitCalls(2));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_EQ(2, told.calls);
+            if (w.onvif && w.mdns) {
+                EXPECT_EQ(2, w.onvif->starts.load()); // started once per search, after mDNS
+            }
+        }
+        g_world = &world;
+    }
+}
+
+} // namespace
