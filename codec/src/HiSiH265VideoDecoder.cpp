@@ -1,0 +1,32 @@
+#include "HiSiH265VideoDecoder.h"
+
+namespace decohub {
+
+bool HiSiH265VideoDecoder::Decode(const EncodedPacket* packet)
+{
+    if (!HasPayload(packet))
+        return false;
+    if (!kit_ && H265Kit::Create(&kit_, H265InitParams{}) != 0)
+        return false;  // the next packet tries again
+
+    H265InArgs in;
+    in.data = packet->data;
+    in.size = packet->size;
+    in.timeStamp = packet->timeStamp;
+    return kit_->Decode(in, [this](const H265Picture& picture) {
+               DecodedFrame frame{};
+               frame.kind = 0;
+               frame.planeY = picture.planeY;
+               frame.planeU = picture.planeU;
+               frame.planeV = picture.planeV;
+               frame.strideY = picture.strideY;
+               frame.strideU = picture.strideUV;
+               frame.strideV = picture.strideUV;
+               frame.width = picture.width;
+               // 1080p streams are coded 1088 lines high; show the 1080 that matter.
+               frame.height = picture.height == 1088 ? 1080 : picture.height;
+               Deliver(frame);
+           }) == 0;
+}
+
+}  // namespace decohub

@@ -1,0 +1,144 @@
+#include "MjpegLibrary.h"
+
+#include <cstring>
+
+#include "AvPictureDecoder.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+namespace decohub {
+
+std::unique_ptr<MjpegLibrary> MjpegLibrary::Create(const MjpegConfig& config)
+{
+    if (config.maxWidth <= 0 || config.maxHeight <= 0)
+        return nullptr;
+    std::unique_ptr<MjpegLibrary> library(new (std::nothrow) MjpegLibrary);
+    if (!library)
+        return nullptr;
+    library->decoder_ = AvPictureDecoder::Open(AV_CODEC_ID_MJPEG, config.maxWidth, config.maxHeight);
+    if (!library->decoder_)
+        return nullptr;
+    return library;
+}
+
+MjpegLibrary::~MjpegLibrary() = default;
+
+int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeStamp,
+                              MjpegOutput* out)
+{
+    if (!out)
+        return -1;
+    bool gotPicture = false;
+    const int result = decoder_->Decode(data, size, timeStamp, [&](const AVFrame& frame) {
+        if (gotPicture)
+            return 0;  // only the first picture of a packet counts
+        if (!PackPlanar420(frame, &planes_, out))
+            return AVERROR_PATCHWELCOME;
+        gotPicture = true;
+        return 0;
+    });
+    if (result != 0)
+        return result;
+    return gotPicture ? 0 : -1;
+}
+
+namespace {
+
+// One chroma plane of the source, and how much coarser it is than luma.
+struct SourcePlane {
+    const uint8_t* data;
+    int stride;
+    int height;
+    int shiftX;
+    int shiftY;
+};
+
+// Output chroma sample (x, y) covers luma columns 2x, 2x+1 and rows 2y, 2y+1;
+// it is the rounded mean of the distinct source samples that cover them.
+void PackChroma(const SourcePlane& src, uint8_t* dst, int dstWidth, int dstHeight)
+{
+    if (src.shiftX == 1 && src.shiftY == 1) {
+        for (int y = 0; y < dstHeight; ++y)
+            std::memcpy(dst + static_cast<size_t>(y) * dstWidth,
+                        src.data + static_cast<ptrdiff_t>(y) * src.stride,
+                        static_cast<size_t>(dstWidth));
+        return;
+    }
+    for (int y = 0; y < dstHeight; ++y) {
+        int rows[2] = {(2 * y) >> src.shiftY, (2 * y + 1) >> src.shiftY};
+        if (rows[1] >= src.height)
+            rows[1] = src.height - 1;
+        const int rowCount = rows[0] == rows[1] ? 1 : 2;
+        uint8_t* out = dst + static_cast<size_t>(y) * dstWidth;
+        for (int x = 0; x < dstWidth; ++x) {
+            const int cols[2] = {(2 * x) >> src.shiftX, (2 * x + 1) >> src.shiftX};
+            const int colCount = cols[0] == cols[1] ? 1 : 2;
+            int sum = 0;
+            for (int r = 0; r < rowCount; ++r) {
+                const uint8_t* row = src.data + static_cast<ptrdiff_t>(rows[r]) * src.stride;
+                for (int c = 0; c < colCount; ++c)
+                    sum += row[cols[c]];
+            }
+            const int n = rowCount * colCount;
+            out[x] = static_cast<uint8_t>((sum + n / 2) / n);
+        }
+    }
+}
+
+}  // namespace
+
+bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutput* out)
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+    if (!desc || frame.width <= 0 || frame.height <= 0)
+        return false;
+    if (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM |
+                       AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT))
+        return false;
+    const bool grey = desc->nb_components == 1 || desc->nb_components == 2;
+    const int colourComponents = grey ? 1 : 3;
+    for (int c = 0; c < colourComponents; ++c) {
+        const AVComponentDescriptor& comp = desc->comp[c];
+        if (comp.depth != 8 || comp.step != 1 || comp.shift != 0 || comp.plane != c)
+            return false;
+    }
+    if (!grey && (desc->log2_chroma_w > 2 || desc->log2_chroma_h > 2))
+        return false;
+
+    const int width = frame.width;
+    const int height = frame.height;
+    const int chromaWidth = width / 2;
+    const int chromaHeight = (height + 1) / 2;
+    const size_t lumaBytes = static_cast<size_t>(width) * height;
+    const size_t chromaBytes = static_cast<size_t>(chromaWidth) * chromaHeight;
+    planes->resize(lumaBytes + 2 * chromaBytes);
+    uint8_t* y = planes->data();
+    uint8_t* u = y + lumaBytes;
+    uint8_t* v = u + chromaBytes;
+
+    for (int row = 0; row < height; ++row)
+        std::memcpy(y + static_cast<size_t>(row) * width,
+                    frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0],
+                    static_cast<size_t>(width));
+    if (grey) {
+        std::memset(u, 128, 2 * chromaBytes);
+    } else {
+        const int shiftX = desc->log2_chroma_w;
+        const int shiftY = desc->log2_chroma_h;
+        const int srcHeight = AV_CEIL_RSHIFT(height, shiftY);
+        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u,
+                   chromaWidth, chromaHeight);
+        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v,
+                   chromaWidth, chromaHeight);
+    }
+    out->planeY = y;
+    out->planeU = u;
+    out->planeV = v;
+    out->width = width;
+    out->height = height;
+    return true;
+}
+
+}  // namespace decohub
