@@ -15,7 +15,7 @@ int OnvifDeviceClient::GetCapabilities(const char* endpoint, ServiceAddresses* o
     PrepareDefault(endpoint);
     _tds__GetCapabilities request;
     _tds__GetCapabilitiesResponse response;
-    int rc = m_proxy->GetCapabilities(&request, response);
+    int rc = Checked(m_proxy->GetCapabilities(&request, response));
     if (rc != SOAP_OK)
         return rc;
     const tt__Capabilities* caps = response.Capabilities;
@@ -44,7 +44,7 @@ int OnvifDeviceClient::GetDeviceInformation(const char* endpoint, DeviceIdentity
     PrepareDefault(endpoint);
     _tds__GetDeviceInformation request;
     _tds__GetDeviceInformationResponse response;
-    int rc = m_proxy->GetDeviceInformation(&request, response);
+    int rc = Checked(m_proxy->GetDeviceInformation(&request, response));
     if (rc != SOAP_OK)
         return rc;
     if (response.Model)
@@ -65,7 +65,7 @@ int OnvifDeviceClient::GetHostname(const char* endpoint, char* buffer, size_t bu
     PrepareDefault(endpoint);
     _tds__GetHostname request;
     _tds__GetHostnameResponse response;
-    int rc = m_proxy->GetHostname(&request, response);
+    int rc = Checked(m_proxy->GetHostname(&request, response));
     if (response.HostnameInformation && response.HostnameInformation->Name)
         orv::soap::CopyBounded(buffer, bufferSize, response.HostnameInformation->Name);
     return rc;
@@ -77,7 +77,7 @@ int OnvifDeviceClient::SetHostname(const char* endpoint, const char* name)
     _tds__SetHostname request;
     request.Name = const_cast<char*>(name);
     _tds__SetHostnameResponse response;
-    return m_proxy->SetHostname(&request, response);
+    return Checked(m_proxy->SetHostname(&request, response));
 }
 
 int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint,
@@ -85,7 +85,7 @@ int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint,
 {
     PrepareDefault(endpoint);
     _tds__GetNetworkInterfaces request;
-    return m_proxy->GetNetworkInterfaces(&request, response);
+    return Checked(m_proxy->GetNetworkInterfaces(&request, response));
 }
 
 int OnvifDeviceClient::PrefixLength(const std::string& mask)
@@ -120,7 +120,7 @@ int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const char* tok
     request.InterfaceToken = const_cast<char*>(token);
     request.NetworkInterface = config;
     _tds__SetNetworkInterfacesResponse response;
-    int rc = m_proxy->SetNetworkInterfaces(&request, response);
+    int rc = Checked(m_proxy->SetNetworkInterfaces(&request, response));
     if (rc != SOAP_OK)
         return rc;
     if (rebootNeeded)
@@ -192,7 +192,7 @@ int OnvifDeviceClient::GetNetworkDefaultGateway(const char* endpoint, std::strin
     PrepareDefault(endpoint);
     _tds__GetNetworkDefaultGateway request;
     _tds__GetNetworkDefaultGatewayResponse response;
-    int rc = m_proxy->GetNetworkDefaultGateway(&request, response);
+    int rc = Checked(m_proxy->GetNetworkDefaultGateway(&request, response));
     if (rc != SOAP_OK)
         return rc;
     const tt__NetworkGateway* gw = response.NetworkGateway;
@@ -210,21 +210,21 @@ int OnvifDeviceClient::SetNetworkDefaultGateway(const char* endpoint, const char
     request.__sizeIPv4Address = 1;
     request.IPv4Address = addresses;
     _tds__SetNetworkDefaultGatewayResponse response;
-    return m_proxy->SetNetworkDefaultGateway(&request, response);
+    return Checked(m_proxy->SetNetworkDefaultGateway(&request, response));
 }
 
 int OnvifDeviceClient::GetDNS(const char* endpoint, _tds__GetDNSResponse& response)
 {
     PrepareDefault(endpoint);
     _tds__GetDNS request;
-    return m_proxy->GetDNS(&request, response);
+    return Checked(m_proxy->GetDNS(&request, response));
 }
 
 int OnvifDeviceClient::SetDNS(const char* endpoint, _tds__SetDNS& request)
 {
     PrepareDefault(endpoint);
     _tds__SetDNSResponse response;
-    return m_proxy->SetDNS(&request, response);
+    return Checked(m_proxy->SetDNS(&request, response));
 }
 
 int OnvifDeviceClient::SetNTP(const char* endpoint, bool fromDhcp, const char* server)
@@ -241,14 +241,14 @@ int OnvifDeviceClient::SetNTP(const char* endpoint, bool fromDhcp, const char* s
         request.NTPManual = hosts;
     }
     _tds__SetNTPResponse response;
-    return m_proxy->SetNTP(&request, response);
+    return Checked(m_proxy->SetNTP(&request, response));
 }
 
 int OnvifDeviceClient::SetSystemDateAndTime(const char* endpoint, _tds__SetSystemDateAndTime& request,
                                             _tds__SetSystemDateAndTimeResponse& response)
 {
     PrepareDefault(endpoint);
-    return m_proxy->SetSystemDateAndTime(&request, response);
+    return Checked(m_proxy->SetSystemDateAndTime(&request, response));
 }
 
 int OnvifDeviceClient::SystemReboot(const char* endpoint)
@@ -256,7 +256,7 @@ int OnvifDeviceClient::SystemReboot(const char* endpoint)
     PrepareDefault(endpoint);
     _tds__SystemReboot request;
     _tds__SystemRebootResponse response;
-    return m_proxy->SystemReboot(&request, response);
+    return Checked(m_proxy->SystemReboot(&request, response));
 }
 
 int OnvifDeviceClient::StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri,
@@ -265,7 +265,7 @@ int OnvifDeviceClient::StartFirmwareUpgrade(const char* endpoint, std::string* u
     PrepareDefault(endpoint);
     _tds__StartFirmwareUpgrade request;
     _tds__StartFirmwareUpgradeResponse response;
-    int rc = m_proxy->StartFirmwareUpgrade(&request, response);
+    int rc = Checked(m_proxy->StartFirmwareUpgrade(&request, response));
     if (rc != SOAP_OK)
         return rc;
     if (!Present(response.UploadUri))

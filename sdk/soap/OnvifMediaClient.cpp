@@ -6,7 +6,7 @@ int OnvifMediaClient::GetProfiles(const char* endpoint, std::vector<tt__Profile>
     PrepareDefault(endpoint);
     _trt__GetProfiles request;
     _trt__GetProfilesResponse response;
-    int rc = m_proxy->GetProfiles(&request, response);
+    int rc = Checked(m_proxy->GetProfiles(&request, response));
     if (rc != SOAP_OK)
         return rc;
     for (int i = 0; i < response.__sizeProfiles; ++i) {
@@ -28,7 +28,7 @@ int OnvifMediaClient::GetStreamUri(const char* endpoint, const char* profileToke
     request.StreamSetup = &setup;
     request.ProfileToken = const_cast<char*>(profileToken);
     _trt__GetStreamUriResponse response;
-    int rc = m_proxy->GetStreamUri(&request, response);
+    int rc = Checked(m_proxy->GetStreamUri(&request, response));
     if (rc != SOAP_OK)
         return rc;
     if (!response.MediaUri || !response.MediaUri->Uri)

@@ -11,10 +11,16 @@ constexpr int kConnectTimeout = 2;
 constexpr int kSendTimeout = 2;
 constexpr int kReceiveTimeout = 5;
 
+// The start of the last answer as received (after any decompression), kept
+// to tell an answer without a response element from a real one.
+struct AnswerCapture {
+    std::string data;
+};
+
 // Settings every client context gets once, right after the proxy is made: the
-// shared namespace table, and MSG_NOSIGNAL so that a peer closing its end can
-// not raise SIGPIPE.
-void InitClientContext(struct soap* ctx);
+// shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
+// raise SIGPIPE, and the capture of each answer's start.
+void InitClientContext(struct soap* ctx, AnswerCapture* capture);
 
 // Before each request: endpoint (copied into the context), time-outs, and a
 // fresh WS-Security user-name token with password digest (wsu:Id "1") when a
@@ -24,6 +30,10 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
                     int connectTimeout, int sendTimeout, int receiveTimeout,
                     const std::string& userName, const std::string& password);
 
+// gSOAP 2.8 takes an answer whose SOAP Body is empty for a successful call.
+// With no response element there is no answer: SOAP_NO_TAG then, else rc.
+int CheckAnswer(struct soap* ctx, int rc);
+
 // Copies text into a fixed buffer of bufferSize bytes, always terminated, cut
 // when too long. Null text leaves the buffer alone.
 void CopyBounded(char* buffer, size_t bufferSize, const char* text);
@@ -32,7 +42,7 @@ void CopyBounded(char* buffer, size_t bufferSize, const char* text);
 template <class Proxy>
 class ClientBase {
 public:
-    ClientBase() : m_proxy(new Proxy()) { InitClientContext(m_proxy); }
+    ClientBase() : m_proxy(new Proxy()) { InitClientContext(m_proxy, &m_capture); }
     ~ClientBase() { delete m_proxy; }
     ClientBase(const ClientBase&) = delete;
     ClientBase& operator=(const ClientBase&) = delete;
@@ -54,7 +64,9 @@ protected:
     {
         Prepare(endpoint, kConnectTimeout, kSendTimeout, kReceiveTimeout);
     }
+    int Checked(int rc) { return CheckAnswer(m_proxy, rc); }
 
+    AnswerCapture m_capture;
     Proxy* m_proxy;
     std::string m_userName;
     std::string m_password;
