@@ -1,5 +1,6 @@
 #include "ClipTools.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,16 +31,24 @@ ScratchDir::~ScratchDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-bool RunFfmpeg(const std::vector<std::string>& args)
+bool RunFfmpeg(const std::vector<std::string>& args, const std::string& logPath)
 {
-    std::vector<std::string> all = {DECOHUB_FFMPEG, "-v", "error", "-nostdin", "-y"};
+    std::vector<std::string> all = {DECOHUB_FFMPEG, "-v", logPath.empty() ? "error" : "info",
+                                    "-nostdin", "-y"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!logPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return false;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid)

@@ -25,8 +25,10 @@ private:
     std::string path_;
 };
 
-// Runs ffmpeg (-v error -nostdin -y are added) and waits; true on exit 0.
-bool RunFfmpeg(const std::vector<std::string>& args);
+// Runs ffmpeg (-nostdin -y are added) and waits; true on exit 0. Only
+// errors are shown, unless logPath is given: then ffmpeg's ordinary messages
+// go to that file.
+bool RunFfmpeg(const std::vector<std::string>& args, const std::string& logPath = "");
 
 Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);

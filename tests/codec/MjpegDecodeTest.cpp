@@ -142,7 +142,8 @@ std::vector<JpegCase> AllCases()
     std::vector<JpegCase> cases;
     for (const Layout& layout : kLayouts) {
         cases.push_back({layout, 64, 48});
-        cases.push_back({layout, 37, 23});  // odd: partial blocks, width / 2 chroma
+        cases.push_back({layout, 128, 16});  // rows as long as libavcodec aligns them: no copy
+        cases.push_back({layout, 37, 23});   // odd: partial blocks, width / 2 chroma
     }
     return cases;
 }

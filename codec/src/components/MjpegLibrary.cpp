@@ -18,23 +18,31 @@ std::unique_ptr<MjpegLibrary> MjpegLibrary::Create(const MjpegConfig& config)
     if (!library)
         return nullptr;
     library->decoder_ = AvPictureDecoder::Open(AV_CODEC_ID_MJPEG, config.maxWidth, config.maxHeight);
-    if (!library->decoder_)
+    library->held_ = av_frame_alloc();
+    if (!library->decoder_ || !library->held_)
         return nullptr;
     return library;
 }
 
-MjpegLibrary::~MjpegLibrary() = default;
+MjpegLibrary::~MjpegLibrary()
+{
+    av_frame_free(&held_);
+}
 
 int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeStamp,
                               MjpegOutput* out)
 {
     if (!out)
         return -1;
+    av_frame_unref(held_);
     bool gotPicture = false;
     const int result = decoder_->Decode(data, size, timeStamp, [&](const AVFrame& frame) {
         if (gotPicture)
             return 0;  // only the first picture of a packet counts
-        if (!PackPlanar420(frame, &planes_, out))
+        const int referenced = av_frame_ref(held_, &frame);
+        if (referenced < 0)
+            return referenced;
+        if (!PackPlanar420(*held_, &planes_, out))
             return AVERROR_PATCHWELCOME;
         gotPicture = true;
         return 0;
@@ -64,6 +72,16 @@ void PackChroma(const SourcePlane& src, uint8_t* dst, int dstWidth, int dstHeigh
             std::memcpy(dst + static_cast<size_t>(y) * dstWidth,
                         src.data + static_cast<ptrdiff_t>(y) * src.stride,
                         static_cast<size_t>(dstWidth));
+        return;
+    }
+    if (src.shiftX == 1 && src.shiftY == 0) {  // 4:2:2, what most cameras send
+        for (int y = 0; y < dstHeight; ++y) {
+            const uint8_t* a = src.data + static_cast<ptrdiff_t>(2 * y) * src.stride;
+            const uint8_t* b = 2 * y + 1 < src.height ? a + src.stride : a;
+            uint8_t* out = dst + static_cast<size_t>(y) * dstWidth;
+            for (int x = 0; x < dstWidth; ++x)
+                out[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
+        }
         return;
     }
     for (int y = 0; y < dstHeight; ++y) {
@@ -111,27 +129,39 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
     const int height = frame.height;
     const int chromaWidth = width / 2;
     const int chromaHeight = (height + 1) / 2;
-    const size_t lumaBytes = static_cast<size_t>(width) * height;
-    const size_t chromaBytes = static_cast<size_t>(chromaWidth) * chromaHeight;
+    const int shiftX = grey ? 1 : desc->log2_chroma_w;
+    const int shiftY = grey ? 1 : desc->log2_chroma_h;
+    // Planes already in the promised layout are handed out as they are.
+    const bool lumaInPlace = frame.linesize[0] == width;
+    const bool chromaInPlace = !grey && shiftX == 1 && shiftY == 1 &&
+                               frame.linesize[1] == chromaWidth && frame.linesize[2] == chromaWidth;
+    const size_t lumaBytes = lumaInPlace ? 0 : static_cast<size_t>(width) * height;
+    const size_t chromaBytes =
+        chromaInPlace ? 0 : static_cast<size_t>(chromaWidth) * chromaHeight;
     planes->resize(lumaBytes + 2 * chromaBytes);
     uint8_t* y = planes->data();
     uint8_t* u = y + lumaBytes;
     uint8_t* v = u + chromaBytes;
 
-    for (int row = 0; row < height; ++row)
-        std::memcpy(y + static_cast<size_t>(row) * width,
-                    frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0],
-                    static_cast<size_t>(width));
-    if (grey) {
+    if (lumaInPlace) {
+        y = frame.data[0];
+    } else {
+        for (int row = 0; row < height; ++row)
+            std::memcpy(y + static_cast<size_t>(row) * width,
+                        frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0],
+                        static_cast<size_t>(width));
+    }
+    if (chromaInPlace) {
+        u = frame.data[1];
+        v = frame.data[2];
+    } else if (grey) {
         std::memset(u, 128, 2 * chromaBytes);
     } else {
-        const int shiftX = desc->log2_chroma_w;
-        const int shiftY = desc->log2_chroma_h;
         const int srcHeight = AV_CEIL_RSHIFT(height, shiftY);
-        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u,
-                   chromaWidth, chromaHeight);
-        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v,
-                   chromaWidth, chromaHeight);
+        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u, chromaWidth,
+                   chromaHeight);
+        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v, chromaWidth,
+                   chromaHeight);
     }
     out->planeY = y;
     out->planeU = u;

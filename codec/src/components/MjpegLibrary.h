@@ -44,12 +44,15 @@ private:
     MjpegLibrary() = default;
 
     std::unique_ptr<AvPictureDecoder> decoder_;
+    AVFrame* held_ = nullptr;  // the last picture, whose planes may be handed out
     std::vector<uint8_t> planes_;
 };
 
 // Repacks an 8-bit planar YUV or grey picture into the packed 4:2:0 layout
 // above; chroma that is finer than 4:2:0 is averaged (rounding half up), grey
-// gets neutral chroma. False for any other pixel format.
+// gets neutral chroma. Planes of the frame that already have that layout are
+// handed out as they are, so out may point into frame. False for any other
+// pixel format.
 bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutput* out);
 
 }  // namespace decohub
