@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <mutex>
 
 namespace fonttext {
@@ -26,7 +28,7 @@ FT_Library Library() {
     return lib;
 }
 
-bool FindFontFile(const FontRequest& r, std::string* file, int* index) {
+bool MatchFontFile(const FontRequest& r, std::string* file, int* index) {
     if (!FcInit()) return false;
     FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(r.family.empty() ? "sans-serif" : r.family.c_str()));
     if (!pat) return false;
@@ -47,6 +49,22 @@ bool FindFontFile(const FontRequest& r, std::string* file, int* index) {
     }
     FcPatternDestroy(match);
     return ok;
+}
+
+// Matching is slow and its answer does not change while the process runs.
+bool FindFontFile(const FontRequest& r, std::string* file, int* index) {
+    static std::map<std::tuple<std::string, bool, bool>, std::pair<std::string, int>> cache;
+    const auto key = std::make_tuple(r.family, r.bold, r.italic);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        std::pair<std::string, int> found;
+        if (!MatchFontFile(r, &found.first, &found.second)) return false;
+        if (cache.size() > 256) cache.clear();
+        it = cache.emplace(key, found).first;
+    }
+    *file = it->second.first;
+    *index = it->second.second;
+    return true;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace ORVAVPLAY {
 namespace {
-constexpr int kMaxPoints = 256;
+constexpr int kMaxPoints = 128;  // keeps the atlas within one 4096 x 4096 texture
 constexpr int kMaxAtlas = 16384;
 
 int MulDiv(int a, int b, int c) {
@@ -76,9 +76,11 @@ int32_t GlyphFont::Build(softrender::SoftDevice* device) {
     std::vector<uint8_t> gray(static_cast<size_t>(atlasW_) * atlasH_, 0);
     Layout(face.get(), &gray);
     atlas_.resize(gray.size());
-    for (size_t i = 0; i < gray.size(); ++i) {
-        const uint16_t a = gray[i] >> 4;
-        atlas_[i] = a > 0 ? static_cast<uint16_t>((a << 12) | 0x0FFF) : 0;
+    const uint8_t* src = gray.data();
+    uint16_t* dst = atlas_.data();
+    for (size_t i = 0, n = gray.size(); i < n; ++i) {
+        const uint16_t a = src[i] >> 4;
+        dst[i] = a > 0 ? static_cast<uint16_t>((a << 12) | 0x0FFF) : 0;
     }
     device_ = device;
     blending_ = device->Caps().postPixelShaderBlending;
