@@ -24,10 +24,11 @@ struct EncodedPacket {
     uint32_t timeStamp;  // handed to the video decoders, ignored for voice
 };
 
-// What a decoder hands to its callback. Video (kind 0) is planar YUV with
-// chroma planes of half the luma width and half its height, rounded up;
-// audio (kind 1) is signed 16-bit PCM. The record and its buffers are valid
-// only during the callback.
+// What a decoder hands to its callback. Video (kind 0) is planar YUV 4:2:0:
+// chroma planes of half the luma width (width / 2 for MJPEG, whose planes are
+// packed: strides width and width / 2) and (height + 1) / 2 rows. Audio
+// (kind 1) is signed 16-bit PCM. The record and its buffers are valid only
+// during the callback.
 struct DecodedFrame {
     int32_t kind;  // 0 video, 1 audio
     uint8_t* planeY;
@@ -57,8 +58,10 @@ protected:
 
 class IAudioEncoder {
 public:
-    // Encodes byteCount / 2 samples (at most 960) into one voice frame:
-    // a 4-byte header and one byte per sample, so at most 964 bytes.
+    // Encodes byteCount / 2 samples (at most 960; more is refused) into one
+    // voice frame: 0x00 0x01, the payload length in 16-bit words as a
+    // little-endian 16-bit value, then one byte per sample (an odd last
+    // sample is left out). So output needs at most 964 bytes.
     virtual bool Encode(const int16_t* samples, int32_t byteCount, uint8_t* output) = 0;
 
 protected:

@@ -25,6 +25,22 @@ protected:
         return packet && packet->data && packet->size > 0;
     }
 
+    static DecodedFrame VideoFrame(uint8_t* y, uint8_t* u, uint8_t* v, int32_t strideY,
+                                   int32_t strideUV, int32_t width, int32_t height)
+    {
+        DecodedFrame frame{};
+        frame.kind = 0;
+        frame.planeY = y;
+        frame.planeU = u;
+        frame.planeV = v;
+        frame.strideY = strideY;
+        frame.strideU = strideUV;
+        frame.strideV = strideUV;
+        frame.width = width;
+        frame.height = height;
+        return frame;
+    }
+
     // Without a callback the frame is dropped; decoding still succeeded.
     void Deliver(const DecodedFrame& frame) const
     {

@@ -14,18 +14,10 @@ bool HiSiH265VideoDecoder::Decode(const EncodedPacket* packet)
     in.size = packet->size;
     in.timeStamp = packet->timeStamp;
     return kit_->Decode(in, [this](const H265Picture& picture) {
-               DecodedFrame frame{};
-               frame.kind = 0;
-               frame.planeY = picture.planeY;
-               frame.planeU = picture.planeU;
-               frame.planeV = picture.planeV;
-               frame.strideY = picture.strideY;
-               frame.strideU = picture.strideUV;
-               frame.strideV = picture.strideUV;
-               frame.width = picture.width;
                // 1080p streams are coded 1088 lines high; show the 1080 that matter.
-               frame.height = picture.height == 1088 ? 1080 : picture.height;
-               Deliver(frame);
+               const int32_t height = picture.height == 1088 ? 1080 : picture.height;
+               Deliver(VideoFrame(picture.planeY, picture.planeU, picture.planeV,
+                                  picture.strideY, picture.strideUV, picture.width, height));
            }) == 0;
 }
 

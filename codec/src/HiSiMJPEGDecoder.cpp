@@ -15,17 +15,9 @@ bool HiSiMJPEGDecoder::Decode(const EncodedPacket* packet)
     if (library_->DecodeFrame(packet->data, packet->size, packet->timeStamp, &out) != 0)
         return false;
 
-    DecodedFrame frame{};
-    frame.kind = 0;
-    frame.planeY = out.planeY;
-    frame.planeU = out.planeU;
-    frame.planeV = out.planeV;
-    frame.strideY = out.width;
-    frame.strideU = out.width / 2;
-    frame.strideV = out.width / 2;
-    frame.width = out.width;
-    frame.height = out.height;
-    Deliver(frame);
+    // Packed planes: rows of width bytes, chroma rows of width / 2.
+    Deliver(VideoFrame(out.planeY, out.planeU, out.planeV, out.width, out.width / 2, out.width,
+                       out.height));
     return true;
 }
 

@@ -90,8 +90,9 @@ TEST_P(VoiceCodec, PacketSizesUpTo481AreDecodedAndLargerOnesRefused)
             packet[i] = static_cast<uint8_t>(i * 37);
         EXPECT_EQ(handle.Decode(packet), s.taken) << s.bytes;
         ASSERT_EQ(recorder.frames.size(), s.taken ? 1u : 0u) << s.bytes;
-        if (s.taken)
+        if (s.taken) {
             EXPECT_EQ(recorder.frames[0].pcmBytes, s.pcmBytes) << s.bytes;
+        }
     }
 }
 
