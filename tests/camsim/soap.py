@@ -7,6 +7,7 @@ XML, its WS-Security digest is checked against the camera's account, and it is
 answered from the camera's state. A camera's "soap" section holds:
 
     user, password      the account (default admin/admin); auth false: no check
+    open_operations     operations answered without checking any token (default none)
     maker_url           start of the extension namespace names
                         (default http://www.orvandel.com)
     hostname, firmware, manufacturer, serial, hardware_id, gateway, dhcp,
@@ -14,6 +15,8 @@ answered from the camera's state. A camera's "soap" section holds:
     h265 ("OFF"), video_format ("PAL"), upload_uri, upload_delay,
     profiles (list of tokens), omit_capabilities (e.g. ["Imaging"])
     scripts             {operation: script or list of scripts, one per request}
+    (camera_state.py: the settings a camera keeps and applies, its restarts,
+    moves to a new address and firmware uploads)
 
 A script changes the answer to one request of that operation:
 
@@ -26,6 +29,7 @@ A script changes the answer to one request of that operation:
     delay_ms N          the answer after N ms (other cameras are not held up)
     silent true         no answer at all; the connection stays open
     soap11 true         the answer in a SOAP 1.1 envelope
+    gzip true           the answer's body gzip-compressed (Content-Encoding)
 
 Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, path, method,
 headers (lower-case names), body (text), op, ns, canonical (the Body's child in
@@ -33,9 +37,11 @@ prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip};
 soap_clear.
 """
 
+import gzip
 import socket
 import xml.etree.ElementTree as ET
 
+import camera_state
 import soap_answers as A
 import soap_security
 
@@ -156,23 +162,32 @@ class SoapService:
             if ip not in wanted:
                 self.loop.remove_reader(self.listeners[ip])
                 self.listeners.pop(ip).close()
-        self.states = {ip: A.default_state(c) for ip, c in wanted.items()}
+        self.states = {ip: camera_state.init(A.default_state(c), c) for ip, c in wanted.items()}
         self.script_pos = {}
         for ip, cam in wanted.items():
-            if ip in self.listeners:
-                continue
-            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            try:
-                s.bind((ip, PORT))
-            except OSError as exc:
-                self.sim.warn("soap: cannot listen on %s:%d: %s" % (ip, PORT, exc))
-                s.close()
-                continue
-            s.listen(64)
-            s.setblocking(False)
-            self.listeners[ip] = s
-            self.loop.add_reader(s, self._accept)
+            if ip not in self.listeners:
+                self.listen(ip)
+
+    def listen(self, ip):
+        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            s.bind((ip, PORT))
+        except OSError as exc:
+            self.sim.warn("soap: cannot listen on %s:%d: %s" % (ip, PORT, exc))
+            s.close()
+            return
+        s.listen(64)
+        s.setblocking(False)
+        self.listeners[ip] = s
+        self.loop.add_reader(s, self._accept)
+
+    def unlisten(self, ip):
+        """Connections to ip are refused from now on (a restarting or moved camera)."""
+        s = self.listeners.pop(ip, None)
+        if s is not None:
+            self.loop.remove_reader(s)
+            s.close()
 
     def _camera(self, ip):
         for c in self.sim.registry.cameras:
@@ -221,6 +236,10 @@ class SoapService:
         if st is None:
             conn.send(b"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             return
+        if camera_state.is_upload(cam, st, method, path):
+            rec.update(op="upload", body="")
+            camera_state.take_upload(self, conn, cam, st, headers, body)
+            return
         service = PATHS.get(path.split("?", 1)[0])
         if method != "POST" or service is None:
             conn.send(b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
@@ -247,13 +266,13 @@ class SoapService:
         token = soap_security.token_of(header)
         rec["token"] = token
         auth = "off"
-        if st.get("auth", True) and st["user"]:
+        if st.get("auth", True) and st["user"] and op not in st.get("open_operations", ()):
             auth = soap_security.check(token, st["user"], st["password"])
         rec["auth"] = auth
 
         script = self._script(cam.ip, op, st) or {}
         soap12_out = soap12 and not script.get("soap11")
-        delay = script.get("delay_ms")
+        delay = script.get("delay_ms", camera_state.answer_delay_ms(st))
         if script.get("silent"):
             return
         answer = self._answer(service, uri, op, req, cam, st, auth, script, soap12_out)
@@ -281,7 +300,7 @@ class SoapService:
             return self._http(400, A.envelope(A.fault("Sender", "ter:NotAuthorized",
                                                       "Sender not Authorized", soap12), maker, soap12))
         if "body" in script:
-            return self._http(200, A.envelope(script["body"], maker, soap12))
+            return self._http(200, A.envelope(script["body"], maker, soap12), script.get("gzip"))
         known = {"device": (A.NS_TDS, "tds", A.DEVICE_OPERATIONS, A.device_answer),
                  "media": (A.NS_TRT, "trt", A.MEDIA_OPERATIONS, A.media_answer),
                  "extension": (A.ext_wsdl(maker), "ns1", A.EXTENSION_OPERATIONS, A.extension_answer)}
@@ -289,18 +308,24 @@ class SoapService:
         if uri != ns or op not in ops:
             return self._http(400, A.envelope(A.fault("Sender", "ter:ActionNotSupported",
                                                       "Unknown operation", soap12), maker, soap12))
-        inner = answer(op, req, cam, st)
+        inner = camera_state.answer(self, op, req, cam, st)
+        if inner is None:
+            inner = answer(op, req, cam, st)
         if "response" in script:
             inner = script["response"]
         return self._http(200, A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op),
-                                          maker, soap12))
+                                          maker, soap12), script.get("gzip"))
 
     @staticmethod
-    def _http(status, text):
+    def _http(status, text, compress=False):
         data = text.encode("utf-8")
         ctype = "application/soap+xml; charset=utf-8" if NS_SOAP12 in text[:400] else "text/xml; charset=utf-8"
-        return ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % (
-            status, "OK" if status == 200 else "Error", ctype, len(data))).encode() + data
+        encoding = ""
+        if compress:
+            data = gzip.compress(data)
+            encoding = "Content-Encoding: gzip\r\n"
+        return ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%sContent-Length: %d\r\nConnection: close\r\n\r\n" % (
+            status, "OK" if status == 200 else "Error", ctype, encoding, len(data))).encode() + data
 
     @staticmethod
     def _send_answer(conn, answer, script):

@@ -96,7 +96,7 @@ std::string Write(struct soap* ctx, const T& obj, int (*write)(struct soap*, con
 
 } // namespace
 
-TEST(SoapDigest, GuideVectorAndThePluginsTokens)
+TEST(SdkSoapDigest, GuideVectorAndThePluginsTokens)
 {
     EXPECT_EQ(Digest("LKqI6G/AikKCQrN0zqZFlg==", "2010-09-16T07:50:45Z", "userpassword"),
               "tuOSpGlFlIXsozq4HFNeeGeFLEI=");
@@ -130,7 +130,7 @@ TEST(SoapDigest, GuideVectorAndThePluginsTokens)
     EXPECT_EQ(c->header, nullptr);
 }
 
-TEST(SoapNamespaces, TheOneTableInOrder)
+TEST(SdkSoapNamespaces, TheOneTableInOrder)
 {
     const std::vector<std::string> prefixes = {
         "SOAP-ENV", "SOAP-ENC", "xsi", "xsd", "c14n", "wsu", "xenc", "wsc", "ds", "wsse", "chan", "wsa5", "ns2",
@@ -176,7 +176,7 @@ void CheckTable(const EnumTable<E>& t)
 
 } // namespace
 
-TEST(SoapEnumerations, CodesAreListPositionsAndTextsExact)
+TEST(SdkSoapEnumerations, CodesAreListPositionsAndTextsExact)
 {
     ORV_ENUM(AgcGainType, "DISABLE", "20", "30", "48");
     ORV_ENUM(AlarmInputType, "High", "Low", "Rising", "Falling");
@@ -203,7 +203,7 @@ TEST(SoapEnumerations, CodesAreListPositionsAndTextsExact)
     ORV_ENUM(WhiteBalanceMode, "AUTO", "MANUAL", "ATW");
 }
 
-TEST(SoapEnumerations, NumbersAndCase)
+TEST(SdkSoapEnumerations, NumbersAndCase)
 {
     Context c = NewContext();
     enum ns2__ShutterLevel shutter;
@@ -227,7 +227,7 @@ TEST(SoapEnumerations, NumbersAndCase)
     EXPECT_STREQ(soap_ns2__RotateTpye2s(c.get(), static_cast<enum ns2__RotateTpye>(5)), "5");
 }
 
-TEST(SoapSchema, WritingRules)
+TEST(SdkSoapSchema, WritingRules)
 {
     Context c = NewContext();
     ns2__CameraSettings cs;
@@ -247,7 +247,7 @@ TEST(SoapSchema, WritingRules)
     EXPECT_NE(xml.find("<ns2:Benable>0</ns2:Benable>"), std::string::npos) << xml;
 }
 
-TEST(SoapSchema, ReadingRules)
+TEST(SdkSoapSchema, ReadingRules)
 {
     Context c = NewContext();
     // Lacking DigitalSlowShutter: accepted by default, refused when strict.
@@ -286,7 +286,7 @@ TEST(SoapSchema, ReadingRules)
               SOAP_LENGTH);
 }
 
-TEST(SoapServiceDescription, ExtensionWsdlAndSchema)
+TEST(SdkSoapServiceDescription, ExtensionWsdlAndSchema)
 {
     std::ifstream wsdlFile(ORV_EXTENSION_WSDL_DIR "/ExtensionBinding.wsdl");
     ASSERT_TRUE(wsdlFile) << ORV_EXTENSION_WSDL_DIR;

@@ -74,3 +74,14 @@ TEST_F(SimCameraTest, EmptyBodyIsNoAnswer)
     EXPECT_NE(c.GetHostname(DeviceUrl().c_str(), name, sizeof name), 0);
     EXPECT_STREQ(name, "kept");
 }
+
+TEST_F(SimCameraTest, CompressedAnswersReadLikePlainOnes)
+{
+    StartCamera({{"scripts", {{"GetHostname", {{"gzip", true}}}, {"SystemReboot", {{"gzip", true}, {"body", ""}}}}}});
+    OnvifDeviceClient c;
+    Login(c);
+    char name[16] = "";
+    EXPECT_EQ(c.GetHostname(DeviceUrl().c_str(), name, sizeof name), 0);
+    EXPECT_STREQ(name, "Camera");
+    EXPECT_EQ(c.SystemReboot(DeviceUrl().c_str()), SOAP_NO_TAG);
+}
