@@ -1,6 +1,7 @@
 #include "AvPictureDecoder.h"
 
 #include <cstring>
+#include <new>
 
 namespace decohub {
 

@@ -1,5 +1,7 @@
 #include "H265Kit.h"
 
+#include <new>
+
 #include "AvPictureDecoder.h"
 
 namespace decohub {

@@ -1,6 +1,7 @@
 #include "MjpegLibrary.h"
 
 #include <cstring>
+#include <new>
 
 #include "AvPictureDecoder.h"
 
