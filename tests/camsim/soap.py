@@ -74,15 +74,22 @@ class Connection:
         self.buf = b""
         self.closed = False
 
-    def on_readable(self, sock):
+    def _receive(self, sock):
+        """The bytes that arrived; None when there are none yet. Closes at EOF."""
         try:
             data = sock.recv(65536)
         except (BlockingIOError, InterruptedError):
-            return
+            return None
         except OSError:
             data = b""
         if not data:
             self.close()
+            return None
+        return data
+
+    def on_readable(self, sock):
+        data = self._receive(sock)
+        if data is None:
             return
         self.buf += data
         if len(self.buf) > MAX_REQUEST:
@@ -112,14 +119,7 @@ class Connection:
         self.service.handle(self, parts[0], parts[1] if len(parts) > 1 else "", headers, body)
 
     def _after_request(self, sock):
-        try:
-            data = sock.recv(65536)
-        except (BlockingIOError, InterruptedError):
-            return
-        except OSError:
-            data = b""
-        if not data:
-            self.close()
+        self._receive(sock)  # anything more is ignored
 
     def send(self, data, close=True):
         if self.closed:

@@ -54,6 +54,17 @@ Client& Ready(Client& c)
     return c;
 }
 
+// An extension operation straight through the proxy.
+template <class Request, class Response>
+void Raw(int (ExtensionBindingProxy::*call)(Request*, Response&))
+{
+    OnvifExtensionClient c;
+    Ready(c).Prepare(kUrl, 2, 2, 5);
+    Request rq;
+    Response rs;
+    (c.proxy()->*call)(&rq, rs);
+}
+
 void Run(uint8_t which)
 {
     switch (which % 14) {
@@ -122,41 +133,19 @@ void Run(uint8_t which)
         c.GetVideoFormat(kUrl, vf);
         break;
     }
-    case 10: {
-        OnvifExtensionClient c;
-        Ready(c).Prepare(kUrl, 2, 2, 5);
-        _ns1__GetCameraOptions rq;
-        _ns1__GetCameraOptionsResponse rs;
-        c.proxy()->GetCameraOptions(&rq, rs);
+    case 10:
+        Raw<_ns1__GetCameraOptions, _ns1__GetCameraOptionsResponse>(&ExtensionBindingProxy::GetCameraOptions);
         break;
-    }
-    case 11: {
-        OnvifExtensionClient c;
-        Ready(c).Prepare(kUrl, 2, 2, 5);
-        _ns1__GetCameraSettings rq;
-        _ns1__GetCameraSettingsResponse rs;
-        c.proxy()->GetCameraSettings(&rq, rs);
+    case 11:
+        Raw<_ns1__GetCameraSettings, _ns1__GetCameraSettingsResponse>(&ExtensionBindingProxy::GetCameraSettings);
         break;
-    }
-    case 12: {
-        OnvifExtensionClient c;
-        Ready(c).Prepare(kUrl, 2, 2, 5);
-        _ns1__GetVMDRegions rq;
-        _ns1__GetVMDRegionsResponse rs;
-        c.proxy()->GetVMDRegions(&rq, rs);
-        _ns1__GetSubscriptions srq;
-        _ns1__GetSubscriptionsResponse srs;
-        c.proxy()->GetSubscriptions(&srq, srs);
+    case 12:
+        Raw<_ns1__GetVMDRegions, _ns1__GetVMDRegionsResponse>(&ExtensionBindingProxy::GetVMDRegions);
+        Raw<_ns1__GetSubscriptions, _ns1__GetSubscriptionsResponse>(&ExtensionBindingProxy::GetSubscriptions);
         break;
-    }
-    default: {
-        OnvifExtensionClient c;
-        Ready(c).Prepare(kUrl, 2, 2, 5);
-        _ns1__GetGB28181Param rq;
-        _ns1__GetGB28181ParamResponse rs;
-        c.proxy()->GetGB28181Param(&rq, rs);
+    default:
+        Raw<_ns1__GetGB28181Param, _ns1__GetGB28181ParamResponse>(&ExtensionBindingProxy::GetGB28181Param);
         break;
-    }
     }
 }
 
