@@ -70,7 +70,10 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
     TakeDefaultCredentials(device);
 
     std::vector<std::string> macs;
-    camvane::GetLocalMacAddresses(macs);
+    if (m_localMacs)
+        macs = m_localMacs();
+    else
+        camvane::GetLocalMacAddresses(macs);
     const std::string localMac = ChooseLocalMac(macs);
     if (localMac.empty())
         return ASSIGN_NO_ADAPTER;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Changes the address of a camera that SOAP cannot reach (typically one on a
@@ -41,9 +43,15 @@ struct AssignWaits {
     int replyTimeoutMs = 4500;
 };
 
+// The host's adapter MACs in interface order; tests stand in for the host's.
+using LocalMacSource = std::function<std::vector<std::string>()>;
+
 class MulticastAddressAssigner {
 public:
-    explicit MulticastAddressAssigner(AssignWaits waits = AssignWaits()) : m_waits(waits) {}
+    explicit MulticastAddressAssigner(AssignWaits waits = AssignWaits(), LocalMacSource localMacs = nullptr)
+        : m_waits(waits), m_localMacs(std::move(localMacs))
+    {
+    }
 
     // localIp: the address of the local interface to send from. ip, mask and
     // gateway are empty for DHCP. On success *rebootNeeded (when given) is set
@@ -56,6 +64,7 @@ private:
                        std::string* keyText) const;
 
     AssignWaits m_waits;
+    LocalMacSource m_localMacs;
 };
 
 // The assignment with the protocol's own waits.
