@@ -10,7 +10,8 @@ it through its control socket (see control.py). Commands of its own:
     reset                     no cameras, empty logs
 
 and each service's commands (wsdiscovery.py: discovery_log, discovery_clear;
-soap.py: soap_log, soap_state, soap_clear).
+soap.py: soap_log, soap_state, soap_clear;
+assign.py: assign_log, assign_key, assign_clear).
 """
 
 import argparse
@@ -28,8 +29,9 @@ from loop import Loop  # noqa: E402
 from netif import Interface  # noqa: E402
 from wsdiscovery import WsDiscovery  # noqa: E402
 from soap import SoapService  # noqa: E402
+from assign import AssignService  # noqa: E402
 
-SERVICES = [WsDiscovery, SoapService]
+SERVICES = [WsDiscovery, SoapService, AssignService]
 
 
 class Simulator:
