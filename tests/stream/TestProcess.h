@@ -1,0 +1,35 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace streamtest {
+
+// A child program of the test; killed and reaped when the object goes.
+class TestProcess {
+public:
+    // Runs argv (found on PATH). With reportFd >= 0 the child's descriptor
+    // reportFd is the write end of a pipe that ReadLine reads.
+    TestProcess(const std::vector<std::string>& argv, int reportFd = -1);
+    ~TestProcess();
+    TestProcess(const TestProcess&) = delete;
+    TestProcess& operator=(const TestProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // One line from the report pipe, without its newline; false on time-out or end.
+    bool ReadLine(std::string* line, int timeoutMs);
+    // Waits for the child to end by itself; its exit code, or -1.
+    int Wait();
+
+private:
+    pid_t pid_ = -1;
+    int reportRead_ = -1;
+    std::string pending_;
+};
+
+// Runs argv to its end; true when it exits with 0.
+bool RunToEnd(const std::vector<std::string>& argv);
+
+} // namespace streamtest
