@@ -113,6 +113,7 @@ int main() {
         VideoPlayer player;
         player.AddWindow(1);
         const int frames = 50;
+        const uint64_t before = screen->PresentCount(1);
         const double cpu0 = CpuSeconds();
         const auto t0 = Clock::now();
         for (int i = 0; i < frames; ++i) {
@@ -123,7 +124,7 @@ int main() {
         const double cpu = CpuSeconds() - cpu0;
         player.Stop();
         std::printf("25 fps 1080p into one window: %.1f %% of one core (%llu frames drawn of %d)\n",
-                    100.0 * cpu / wall, static_cast<unsigned long long>(screen->PresentCount(1)), frames);
+                    100.0 * cpu / wall, static_cast<unsigned long long>(screen->PresentCount(1) - before), frames);
     }
     return 0;
 }

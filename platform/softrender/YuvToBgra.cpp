@@ -1,5 +1,7 @@
 #include "YuvToBgra.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +29,7 @@ inline uint32_t Pixel(int yy, int r, int g, int b, uint32_t a) {
 }
 
 // One row whose chroma sample for pixels 2i and 2i+1 is u[i], v[i]; pairs is
-// the number of such pixel pairs. Written so that the compiler vectorises it.
-__attribute__((target_clones("avx2", "default")))
+// the number of such pixel pairs.
 void RowPairs(const uint8_t* __restrict y, const uint8_t* __restrict u, const uint8_t* __restrict v,
               uint32_t* __restrict dst, int pairs, uint32_t a) {
     for (int i = 0; i < pairs; ++i) {
@@ -40,6 +41,52 @@ void RowPairs(const uint8_t* __restrict y, const uint8_t* __restrict u, const ui
         dst[2 * i] = Pixel(y0, r, g, b, a);
         dst[2 * i + 1] = Pixel(y1, r, g, b, a);
     }
+}
+
+// The same in 16-bit lanes, 16 pixels a step: every term is computed in
+// sixteenths of an output step (rounding multiplies), so the result stays within
+// one step of the formula. Returns the number of pairs done.
+constexpr int16_t Q(double c) { return static_cast<int16_t>(c * 4096.0 + (c < 0 ? -0.5 : 0.5)); }
+constexpr int16_t Off16(double off) { return static_cast<int16_t>(off * 16.0 + (off < 0 ? -0.5 : 0.5) + 8); }
+
+__attribute__((target("avx2")))
+int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int pairs, uint8_t alpha) {
+    const __m256i cY = _mm256_set1_epi16(Q(1.16438)), cVr = _mm256_set1_epi16(Q(1.59603));
+    const __m256i cUg = _mm256_set1_epi16(Q(-0.391762)), cVg = _mm256_set1_epi16(Q(-0.812968));
+    const __m256i cUb = _mm256_set1_epi16(Q(2.01723));
+    // Offsets for chroma taken around 128.
+    const __m256i oR = _mm256_set1_epi16(Off16(-0.874202 * 255 + 1.59603 * 128));
+    const __m256i oG = _mm256_set1_epi16(Off16(0.531668 * 255 - (0.391762 + 0.812968) * 128));
+    const __m256i oB = _mm256_set1_epi16(Off16(-1.08563 * 255 + 2.01723 * 128));
+    const __m256i c128 = _mm256_set1_epi16(128), A = _mm256_set1_epi16(alpha);
+    int i = 0;
+    for (; i + 8 <= pairs; i += 8) {
+        const __m256i Y = _mm256_slli_epi16(
+            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i))), 7);
+        const __m128i u8 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i)));
+        const __m128i v8 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i)));
+        const __m256i U = _mm256_slli_epi16(
+            _mm256_sub_epi16(_mm256_set_m128i(_mm_unpackhi_epi16(u8, u8), _mm_unpacklo_epi16(u8, u8)), c128), 7);
+        const __m256i V = _mm256_slli_epi16(
+            _mm256_sub_epi16(_mm256_set_m128i(_mm_unpackhi_epi16(v8, v8), _mm_unpacklo_epi16(v8, v8)), c128), 7);
+        const __m256i yt = _mm256_mulhrs_epi16(Y, cY);
+        const __m256i R = _mm256_srai_epi16(_mm256_add_epi16(yt, _mm256_add_epi16(_mm256_mulhrs_epi16(V, cVr), oR)), 4);
+        const __m256i G = _mm256_srai_epi16(
+            _mm256_add_epi16(yt, _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhrs_epi16(U, cUg),
+                                                                   _mm256_mulhrs_epi16(V, cVg)), oG)), 4);
+        const __m256i B = _mm256_srai_epi16(_mm256_add_epi16(yt, _mm256_add_epi16(_mm256_mulhrs_epi16(U, cUb), oB)), 4);
+        const __m256i br = _mm256_packus_epi16(B, R), ga = _mm256_packus_epi16(G, A);
+        const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
+        const __m256i lo = _mm256_unpacklo_epi16(bg, ra), hi = _mm256_unpackhi_epi16(bg, ra);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 2 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 2 * i + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+
+bool HaveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
 }
 
 uint32_t OnePixel(uint8_t y, int uu, int vv, uint32_t a) {
@@ -64,7 +111,8 @@ void ConvertYuvToBgra(const YuvPlanes& s, uint32_t* dst, int dstPitch, uint8_t a
         const uint8_t* v = s.v + static_cast<long>(crow) * s.vPitch;
         // Pairs that have their own chroma sample; the rest reuse the last one.
         const int pairs = std::min(s.width / 2, s.chromaWidth);
-        RowPairs(y, u, v, out, pairs, a);
+        const int done = HaveAvx2() ? RowPairsAvx2(y, u, v, out, pairs, alpha) : 0;
+        RowPairs(y + 2 * done, u + done, v + done, out + 2 * done, pairs - done, a);
         for (int x = pairs * 2; x < s.width; ++x) {
             const int c = std::min(x / 2, s.chromaWidth - 1);
             out[x] = OnePixel(y[x], u[c], v[c], a);

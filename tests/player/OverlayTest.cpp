@@ -56,28 +56,31 @@ protected:
     void SetUp() override {
         screen_ = UseMemoryScreen(1);
         screen_->AddWindow(1, 0, kW, kH);
-        player_.AddWindow(1);
+        holder_ = std::make_unique<VideoPlayer>();  // after the screen is in place
+        player_ = holder_.get();
+        player_->AddWindow(1);
     }
-    void TearDown() override { player_.Stop(); }
+    void TearDown() override { player_->Stop(); }
 
     MemoryScreen::Presented Draw(const std::vector<OverlayItem>& items, double time = 0) {
-        player_.SetOverlays(items);
+        player_->SetOverlays(items);
         frame_.frame.time = time;
-        player_.PlayFrame(&frame_.frame);
+        player_->PlayFrame(&frame_.frame);
         EXPECT_TRUE(screen_->WaitForPresents(1, ++presents_, kWait));
         MemoryScreen::Presented p;
         screen_->LastPresent(1, &p);
         return p;
     }
     std::pair<int, int> LabelSize() {
-        std::lock_guard<std::mutex> lock(player_.Lock());
-        const TextLabel& l = player_.Renderer(0)->Label();
+        std::lock_guard<std::mutex> lock(player_->Lock());
+        const TextLabel& l = player_->Renderer(0)->Label();
         return {l.TextureWidth(), l.TextureHeight()};
     }
 
     static constexpr int kW = 320, kH = 240;
     std::shared_ptr<MemoryScreen> screen_;
-    VideoPlayer player_;
+    std::unique_ptr<VideoPlayer> holder_;
+    VideoPlayer* player_ = nullptr;
     YuvImage frame_{kW, kH, 16, 128, 128};  // black
     uint64_t presents_ = 0;
 };

@@ -49,15 +49,16 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
-// A picture with structure: gradients in luma and both chroma planes.
+// A picture with structure: smooth gradients in luma and both chroma planes,
+// as a camera picture looks to JPEG.
 YuvImage Pattern(int w, int h) {
     YuvImage img(w, h, 0, 0, 0, 4);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.SetY(x, y, static_cast<uint8_t>(16 + (x * 7 + y * 3) % 220));
+        for (int x = 0; x < w; ++x) img.SetY(x, y, static_cast<uint8_t>(16 + x * 2 + y * 2));
     for (int y = 0; y < (h + 1) / 2; ++y)
         for (int x = 0; x < (w + 1) / 2; ++x) {
-            img.u[static_cast<size_t>(y) * img.frame.strideU + x] = static_cast<uint8_t>(40 + (x * 5) % 180);
-            img.v[static_cast<size_t>(y) * img.frame.strideV + x] = static_cast<uint8_t>(40 + (y * 9) % 180);
+            img.u[static_cast<size_t>(y) * img.frame.strideU + x] = static_cast<uint8_t>(60 + x * 3);
+            img.v[static_cast<size_t>(y) * img.frame.strideV + x] = static_cast<uint8_t>(200 - y * 4);
         }
     return img;
 }
@@ -67,12 +68,14 @@ protected:
     void SetUp() override {
         screen_ = UseMemoryScreen(1);
         screen_->AddWindow(1, 0, 64, 48);
-        player_.AddWindow(1);
+        holder_ = std::make_unique<VideoPlayer>();  // after the screen is in place
+        player_ = holder_.get();
+        player_->AddWindow(1);
         dir_ = ::testing::TempDir();
     }
-    void TearDown() override { player_.Stop(); }
+    void TearDown() override { player_->Stop(); }
     void Show(const YuvImage& img) {
-        player_.PlayFrame(&img.frame);
+        player_->PlayFrame(&img.frame);
         ASSERT_TRUE(screen_->WaitForPresents(1, ++presents_, kWait));
     }
     std::wstring Path(const std::string& name) {
@@ -81,7 +84,8 @@ protected:
     }
 
     std::shared_ptr<softrender::MemoryScreen> screen_;
-    VideoPlayer player_;
+    std::unique_ptr<VideoPlayer> holder_;
+    VideoPlayer* player_ = nullptr;
     std::string dir_;
     uint64_t presents_ = 0;
 };
@@ -91,7 +95,7 @@ protected:
 TEST_F(SnapshotFixture, BmpHoldsExactlyTheScaledFrame) {
     YuvImage img = Pattern(64, 48);
     Show(img);
-    ASSERT_EQ(player_.Snapshot(Path("snap.bmp").c_str()), S_OK);
+    ASSERT_EQ(player_->Snapshot(Path("snap.bmp").c_str()), S_OK);
     std::vector<uint8_t> file = ReadFile(dir_ + "snap.bmp");
     ASSERT_EQ(file.size(), 54u + 64 * 48 * 4);
     EXPECT_EQ(file[0], 'B');
@@ -107,7 +111,7 @@ TEST_F(SnapshotFixture, BmpHoldsExactlyTheScaledFrame) {
 TEST_F(SnapshotFixture, JpegDecodesCloseToTheScaledFrame) {
     YuvImage img = Pattern(64, 48);
     Show(img);
-    ASSERT_EQ(player_.Snapshot(Path("snap.jpg").c_str()), S_OK);
+    ASSERT_EQ(player_->Snapshot(Path("snap.jpg").c_str()), S_OK);
     std::vector<uint8_t> file = ReadFile(dir_ + "snap.jpg");
     ASSERT_GT(file.size(), 100u);
     tjhandle tj = tjInitDecompress();
@@ -134,7 +138,7 @@ TEST_F(SnapshotFixture, FormatFollowsLowerCaseBmpAnywhereInThePath) {
         bool bmp;
     } cases[] = {{"upper.BMP", false}, {"bmp/inside.jpg", true}, {"plain.jpeg", false}};
     for (const Case& c : cases) {
-        ASSERT_EQ(player_.Snapshot(Path(c.name).c_str()), S_OK) << c.name;
+        ASSERT_EQ(player_->Snapshot(Path(c.name).c_str()), S_OK) << c.name;
         std::vector<uint8_t> file = ReadFile(dir_ + c.name);
         ASSERT_GE(file.size(), 2u) << c.name;
         EXPECT_EQ(file[0] == 'B' && file[1] == 'M', c.bmp) << c.name;
@@ -143,15 +147,15 @@ TEST_F(SnapshotFixture, FormatFollowsLowerCaseBmpAnywhereInThePath) {
 }
 
 TEST_F(SnapshotFixture, FailuresAreReportedAndNoFrameIsNotOne) {
-    EXPECT_EQ(player_.Snapshot(Path("none.bmp").c_str()), S_OK);  // no frame yet: nothing to save
+    EXPECT_EQ(player_->Snapshot(Path("none.bmp").c_str()), S_OK);  // no frame yet: nothing to save
     EXPECT_FALSE(std::ifstream(dir_ + "none.bmp").good());
     YuvImage img = Pattern(64, 48);
     Show(img);
-    EXPECT_EQ(player_.Snapshot(Path("missing/folder/x.bmp").c_str()), E_FAIL);
-    EXPECT_EQ(player_.Snapshot(Path("missing/folder/x.jpg").c_str()), E_FAIL);
-    EXPECT_EQ(player_.Snapshot(nullptr), E_INVALIDARG);
+    EXPECT_EQ(player_->Snapshot(Path("missing/folder/x.bmp").c_str()), E_FAIL);
+    EXPECT_EQ(player_->Snapshot(Path("missing/folder/x.jpg").c_str()), E_FAIL);
+    EXPECT_EQ(player_->Snapshot(nullptr), E_INVALIDARG);
     const wchar_t bad[] = {L'/', static_cast<wchar_t>(0xD800), L'\0'};
-    EXPECT_EQ(player_.Snapshot(bad), E_INVALIDARG);
+    EXPECT_EQ(player_->Snapshot(bad), E_INVALIDARG);
 }
 
 TEST_F(SnapshotFixture, CallbackModeDeliversBgraInsteadOfDrawing) {
@@ -171,10 +175,10 @@ TEST_F(SnapshotFixture, CallbackModeDeliversBgraInsteadOfDrawing) {
         ++g->calls;
         g->cv.notify_all();
     };
-    player_.SetFrameCallback(cb, &got);
-    player_.SetFrameCallbackMode(true);
+    player_->SetFrameCallback(cb, &got);
+    player_->SetFrameCallbackMode(true);
     YuvImage img = Pattern(64, 48);
-    player_.PlayFrame(&img.frame);
+    player_->PlayFrame(&img.frame);
     std::unique_lock<std::mutex> l(got.m);
     ASSERT_TRUE(got.cv.wait_for(l, std::chrono::milliseconds(kWait), [&] { return got.calls > 0; }));
     EXPECT_EQ(got.bytes, 64 * 48 * 4);

@@ -38,7 +38,8 @@ TEST(PlayerYuvConversion, GoldenColours) {
         {"green", 145, 54, 34, Bgra(0, 255, 1)},   {"blue", 41, 240, 110, Bgra(0, 0, 255)},
     };
     for (const Case& c : cases) {
-        YuvImage img(6, 4, c.y, c.u, c.v);
+        // 70 wide: the 16-pixel steps and the pixels after them.
+        YuvImage img(70, 4, c.y, c.u, c.v);
         for (uint32_t px : Convert(img)) ASSERT_EQ(px, c.bgra) << c.name;
     }
 }
