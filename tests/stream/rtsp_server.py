@@ -67,8 +67,8 @@ def main():
         permissions.add_permission_for_role("viewer", "media.factory.construct", True)
 
     mounts = server.get_mount_points()
-    for spec in args.mounts:
-        mount, _, path = spec.partition("=")
+    for entry in args.mounts:
+        mount, _, path = entry.partition("=")
         mounts.add_factory(mount, make_factory(path, permissions))
 
     if server.attach(None) == 0:

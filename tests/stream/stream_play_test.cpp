@@ -125,16 +125,18 @@ protected:
         EXPECT_GT(corner.b, 180) << "the picture does not reach the window's far corner";
     }
 
-    void PlaysIntoWindow(const std::string& mount)
+    // With credentials the server asks for them and the stream gives them.
+    void PlaysIntoWindow(const std::string& mount, bool withCredentials = false)
     {
         TestDisplay display;
         ASSERT_TRUE(display.Ready());
         // Twice the clip's size: the stream must scale.
         TestWindow window(320, 240);
         ASSERT_TRUE(window.Ready());
-        StartServer(false);
+        StartServer(withCredentials);
         OrvStream stream;
-        ASSERT_EQ(stream.Open(Address(mount), "", ""), ORV_STREAM_OK);
+        ASSERT_EQ(stream.Open(Address(mount), withCredentials ? kUser : "", withCredentials ? kPassword : ""),
+                  ORV_STREAM_OK);
         ASSERT_EQ(stream.SetPlayWindow(window.Id()), ORV_STREAM_OK);
         ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
         ASSERT_TRUE(WaitForPictures(stream, 5, 5)) << "state " << static_cast<int>(stream.Stats().state)
@@ -171,17 +173,35 @@ TEST_F(StreamServerTest, DecodesWithoutWindow)
 
 TEST_F(StreamServerTest, PasswordWithAtAndColonPlays)
 {
+    PlaysIntoWindow("/h265", true);
+}
+
+// The window may change while playing, and may vanish under the stream.
+TEST_F(StreamServerTest, WindowChangedOrClosedWhilePlaying)
+{
     TestDisplay display;
     ASSERT_TRUE(display.Ready());
-    TestWindow window(320, 240);
-    ASSERT_TRUE(window.Ready());
-    StartServer(true);
+    StartServer(false);
+    auto first = std::make_unique<TestWindow>(160, 120);
+    ASSERT_TRUE(first->Ready());
     OrvStream stream;
-    ASSERT_EQ(stream.Open(Address("/h265"), kUser, kPassword), ORV_STREAM_OK);
-    stream.SetPlayWindow(window.Id());
+    ASSERT_EQ(stream.Open(Address("/h264"), "", ""), ORV_STREAM_OK);
+    stream.SetPlayWindow(first->Id());
     ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
-    ASSERT_TRUE(WaitForPictures(stream, 3, 3));
-    ExpectRedBlue(window);
+    ASSERT_TRUE(WaitForPictures(stream, 2, 2));
+
+    auto second = std::make_unique<TestWindow>(400, 200);
+    ASSERT_TRUE(second->Ready());
+    stream.SetPlayWindow(second->Id());
+    const auto drawn = stream.Stats().picturesDrawn;
+    ASSERT_TRUE(WaitForPictures(stream, 0, drawn + 3));
+    ExpectRedBlue(*second);
+
+    second.reset(); // its X connection goes, and the window with it
+    const auto decoded = stream.Stats().picturesDecoded;
+    EXPECT_TRUE(WaitForPictures(stream, decoded + 5, 0));
+    EXPECT_EQ(stream.Stats().state, StreamState::Playing);
+    EXPECT_EQ(stream.Stop(), ORV_STREAM_OK);
 }
 
 TEST_F(StreamServerTest, WrongOrMissingPasswordGetsNoPicture)
