@@ -11,7 +11,8 @@ it through its control socket (see control.py). Commands of its own:
 
 and each service's commands (wsdiscovery.py: discovery_log, discovery_clear;
 soap.py: soap_log, soap_state, soap_clear;
-assign.py: assign_log, assign_key, assign_clear).
+assign.py: assign_log, assign_key, assign_clear;
+mdns.py: mdns_log, mdns_clear).
 """
 
 import argparse
@@ -30,8 +31,9 @@ from netif import Interface  # noqa: E402
 from wsdiscovery import WsDiscovery  # noqa: E402
 from soap import SoapService  # noqa: E402
 from assign import AssignService  # noqa: E402
+from mdns import Mdns  # noqa: E402
 
-SERVICES = [WsDiscovery, SoapService, AssignService]
+SERVICES = [WsDiscovery, SoapService, AssignService, Mdns]
 
 
 class Simulator:

@@ -1,0 +1,349 @@
+// Zeroscan searches against the camera simulator, inside the sandbox.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "CreateZeroscanDiscover.h"
+#include "SimControl.h"
+
+namespace {
+
+using camvane::test::SimControl;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+const char* kService = "_orvandel-cam._tcp.local";
+
+struct Results {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<DiscoverDeviceInfo> found;
+    std::vector<int> done;
+
+    static void OnFound(DiscoverDeviceInfo* info, void* user)
+    {
+        auto* r = static_cast<Results*>(user);
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->found.push_back(*info);
+    }
+    static void OnDone(void* user, int count)
+    {
+        auto* r = static_cast<Results*>(user);
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->done.push_back(count);
+        r->cv.notify_all();
+    }
+    bool WaitDone(size_t n = 1)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done.size() >= n; });
+    }
+    // The cameras found from index `from` on, by MAC; a MAC found twice fails.
+    std::map<std::string, DiscoverDeviceInfo> ByMac(size_t from = 0)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::map<std::string, DiscoverDeviceInfo> out;
+        for (size_t i = from; i < found.size(); ++i)
+            EXPECT_TRUE(out.emplace(found[i].mac, found[i]).second) << "reported twice: " << found[i].mac;
+        return out;
+    }
+};
+
+struct Search {
+    IDiscover* discover = CreateDiscoverObject();
+    Results results;
+    explicit Search(const std::string& local = "192.0.2.1")
+    {
+        discover->SetCallbacks(&Results::OnFound, &Results::OnDone, &results);
+        discover->SetLocalIP(local);
+    }
+    ~Search()
+    {
+        if (discover)
+            discover->Release();
+    }
+    // Starts one more search and waits for its end; the seconds it took.
+    double Run()
+    {
+        size_t before = results.done.size();
+        auto t0 = Clock::now();
+        EXPECT_NE(0, discover->Start());
+        EXPECT_TRUE(results.WaitDone(before + 1));
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+};
+
+double SecondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+json Queries(SimControl& sim)
+{
+    return sim.Call("mdns_log")["queries"];
+}
+
+json Camera(const char* ip, const char* mac, json mdns)
+{
+    json c = {{"ip", ip}, {"mac", mac}};
+    if (!mdns.is_null())
+        c["mdns"] = mdns;
+    return c;
+}
+
+TEST(ZeroscanSearch, FindsEachCameraOnceWithItsFields)
+{
+    SimControl sim;
+    json a = Camera("192.0.2.10", "0012aabbcc10", {{"copies", 2}});
+    a["model"] = "Orvandel-IPC2130";
+    a["name"] = "Front Door";
+    json b = Camera("192.0.2.11", "0012aabbcc11",
+                    {{"pubkey", true}, {"unicast", true}, {"xaddrs", "http://192.0.2.11/a http://192.0.2.11/b"}});
+    b["model"] = "IPC-3410";
+    json c = Camera("169.254.10.20", "0012aabbcc20", json::object());
+    sim.SetCameras(json::array({
+        a, b, c,
+        Camera("192.0.2.12", "0012aabbcc12", nullptr),                   // WS-Discovery only
+        Camera("192.0.2.13", "0012aabbcc13", {{"announce", false}}),
+        Camera("192.0.2.14", "0012aabbcc14", {{"silent", true}}),
+        Camera("192.0.2.15", "0012aabbcc10", {{"delay_ms", 400}}), // the MAC of a, later
+    }));
+
+    Search s;
+    double elapsed = s.Run();
+    ASSERT_EQ(1u, s.results.done.size());
+    EXPECT_GE(elapsed, 2.0); // the whole window
+    EXPECT_LT(elapsed, 3.5);
+
+    auto found = s.results.ByMac();
+    ASSERT_EQ(3u, found.size());
+    EXPECT_EQ(std::vector<int>{3}, s.results.done);
+    const DiscoverDeviceInfo& fa = found.at("0012aabbcc10");
+    EXPECT_EQ("192.0.2.10", fa.ip);
+    EXPECT_EQ("Orvandel-IPC2130", fa.model);
+    EXPECT_EQ("Front Door", fa.name);
+    EXPECT_EQ("http://192.0.2.10/onvif/device_service", fa.xaddrs);
+    EXPECT_TRUE(fa.sameSegment);
+    EXPECT_FALSE(fa.supportsPubKey);
+    EXPECT_EQ(0, fa.reserved);
+    EXPECT_FALSE(fa.ownModel);
+    const DiscoverDeviceInfo& fb = found.at("0012aabbcc11");
+    EXPECT_EQ("192.0.2.11", fb.ip);
+    EXPECT_EQ("IPC-3410", fb.model);
+    EXPECT_EQ("http://192.0.2.11/a http://192.0.2.11/b", fb.xaddrs);
+    EXPECT_TRUE(fb.supportsPubKey);
+    const DiscoverDeviceInfo& fc = found.at("0012aabbcc20");
+    EXPECT_EQ("169.254.10.20", fc.ip);
+    EXPECT_EQ("Orvandel-IPC1000", fc.model);
+    EXPECT_EQ("Camera", fc.name);
+    EXPECT_FALSE(fc.sameSegment); // link-local, seen from 192.0.2.1
+
+    json queries = Queries(sim);
+    ASSERT_EQ(1u, queries.size()) << queries.dump();
+    EXPECT_EQ("192.0.2.1", queries[0]["src"]);
+    EXPECT_EQ(5353, queries[0]["sport"]);
+    EXPECT_EQ("224.0.0.251", queries[0]["dst"]);
+    EXPECT_EQ(255, queries[0]["ttl"]);
+    EXPECT_EQ(false, queries[0]["qr"]);
+    EXPECT_EQ((json::array({{{"name", kService}, {"type", 12}, {"unicast", false}}})), queries[0]["questions"]);
+
+    // Again from the link-local address of the same interface: every camera
+    // once more, the link-local one now on the local segment.
+    sim.Call("mdns_clear");
+    s.discover->SetLocalIP("169.254.0.1");
+    s.Run();
+    ASSERT_EQ(2u, s.results.done.size());
+    auto again = s.results.ByMac(3);
+    EXPECT_EQ(3u, again.size());
+    EXPECT_EQ(3, s.results.done[1]);
+    EXPECT_TRUE(again["0012aabbcc20"].sameSegment);
+    queries = Queries(sim);
+    ASSERT_EQ(1u, queries.size());
+    EXPECT_EQ("169.254.0.1", queries[0]["src"]);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(2u, s.results.done.size()); // nothing after the done callback
+    EXPECT_EQ(6u, s.results.found.size());
+}
+
+TEST(ZeroscanSearch, EmptyNetworkEndsWithZero)
+{
+    SimControl sim;
+    Search s;
+    double elapsed = s.Run();
+    ASSERT_EQ(1u, s.results.done.size());
+    EXPECT_GE(elapsed, 2.0); // the whole window
+    EXPECT_LT(elapsed, 3.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(std::vector<int>{0}, s.results.done);
+    EXPECT_TRUE(s.results.found.empty());
+    EXPECT_EQ(1u, Queries(sim).size());
+}
+
+TEST(ZeroscanSearch, MalformedAnswersAreIgnored)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({
+        Camera("192.0.2.40", "0012aabbcc40", json::object()),
+        Camera("192.0.2.41", "0012aabbcc41", {{"malformed", "truncated"}}),
+        Camera("192.0.2.42", "0012aabbcc42", {{"malformed", "loop"}}),
+        Camera("192.0.2.43", "0012aabbcc43", {{"malformed", "huge_length"}}),
+        Camera("192.0.2.44", "0012aabbcc44", {{"malformed", "long_label"}}),
+        Camera("192.0.2.45", "0012aabbcc45", {{"malformed", "bad_pointer"}}),
+        Camera("192.0.2.46", "0012aabbcc46", {{"malformed", "count"}}),
+        Camera("192.0.2.47", "0012aabbcc47", {{"raw_hex", "00"}}),
+        Camera("192.0.2.48", "0012aabbcc48", {{"txt", json::array({"model=M"})}}), // no mac
+        Camera("192.0.2.49", "0012aabbcc49", {{"delay_ms", 200}}),                 // after the broken ones
+    }));
+    Search s;
+    s.Run();
+    ASSERT_EQ(1u, s.results.done.size());
+    auto found = s.results.ByMac();
+    EXPECT_EQ(2u, found.size());
+    EXPECT_EQ(1u, found.count("0012aabbcc40"));
+    EXPECT_EQ(1u, found.count("0012aabbcc49"));
+    EXPECT_EQ(std::vector<int>{2}, s.results.done);
+    EXPECT_EQ(10, sim.Call("mdns_log")["answers_sent"]);
+}
+
+TEST(ZeroscanSearch, PortHeldExclusivelyGetsUnicastAnswers)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({Camera("192.0.2.30", "0012aabbcc30", json::object())}));
+    int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(5353);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof any)); // no reuse: exclusive
+    Search s;
+    s.Run();
+    ASSERT_EQ(1u, s.results.done.size());
+    close(holder);
+    EXPECT_EQ(std::vector<int>{1}, s.results.done);
+    auto found = s.results.ByMac();
+    ASSERT_EQ(1u, found.count("0012aabbcc30"));
+    EXPECT_EQ("192.0.2.30", found["0012aabbcc30"].ip);
+    json queries = Queries(sim);
+    ASSERT_EQ(1u, queries.size());
+    EXPECT_NE(5353, queries[0]["sport"]); // answered by unicast to that port
+}
+
+TEST(ZeroscanSearch, SocketFailuresEndTheSearchOnce)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({Camera("192.0.2.31", "0012aabbcc31", json::object())}));
+    struct Case {
+        const char* what;
+        const char* local;
+        bool noDescriptors;
+    } cases[] = {
+        {"text that is no address", "not-an-address", false},
+        {"an address no interface has", "192.0.2.77", false},
+        {"no descriptor left for the socket", "192.0.2.1", true},
+    };
+    for (const Case& c : cases) {
+        Search s(c.local);
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        if (c.noDescriptors) {
+            int next = open("/dev/null", O_RDONLY | O_CLOEXEC); // the lowest free descriptor
+            ASSERT_GE(next, 0);
+            close(next);
+            rlimit low = saved;
+            low.rlim_cur = static_cast<rlim_t>(next);
+            ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
+        }
+        auto t0 = Clock::now();
+        int handle = s.discover->Start();
+        bool done = s.results.WaitDone();
+        setrlimit(RLIMIT_NOFILE, &saved);
+        ASSERT_NE(0, handle) << c.what;
+        ASSERT_TRUE(done) << c.what;
+        EXPECT_LT(SecondsSince(t0), 1.0) << c.what; // at once, not after the window
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(std::vector<int>{0}, s.results.done) << c.what;
+        EXPECT_TRUE(s.results.found.empty()) << c.what;
+        EXPECT_EQ(0u, Queries(sim).size()) << c.what;
+    }
+}
+
+// Releasing the search object from its own callbacks must neither deadlock
+// nor leave it behind (the leak checker sees the latter at exit).
+struct ReleaseCtx {
+    IDiscover* d = nullptr;
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    int callbacksAfter = 0;
+
+    static void Release(void* u)
+    {
+        auto* c = static_cast<ReleaseCtx*>(u);
+        std::lock_guard<std::mutex> lock(c->m);
+        if (!c->d) {
+            ++c->callbacksAfter;
+            return;
+        }
+        c->d->Release();
+        c->d = nullptr;
+        c->released = true;
+        c->cv.notify_all();
+    }
+};
+
+TEST(ZeroscanSearch, ReleaseFromInsideCallbacks)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({Camera("192.0.2.50", "0012aabbcc50", {{"delay_ms", 0}}),
+                                Camera("192.0.2.51", "0012aabbcc51", {{"delay_ms", 0}})}));
+    for (bool inDone : {false, true}) {
+        ReleaseCtx ctx;
+        ctx.d = CreateDiscoverObject();
+        ctx.d->SetLocalIP("192.0.2.1");
+        if (inDone)
+            ctx.d->SetCallbacks(nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
+        else
+            ctx.d->SetCallbacks([](DiscoverDeviceInfo*, void* u) { ReleaseCtx::Release(u); },
+                                [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
+        ASSERT_NE(0, ctx.d->Start());
+        std::unique_lock<std::mutex> lock(ctx.m);
+        ASSERT_TRUE(ctx.cv.wait_for(lock, std::chrono::seconds(10), [&] { return ctx.released; })) << inDone;
+        lock.unlock();
+        // The search thread frees the object as it leaves; give it that moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.lock();
+        EXPECT_EQ(0, ctx.callbacksAfter) << inDone; // neither the second camera nor done
+    }
+}
+
+TEST(ZeroscanSearch, ReleaseDuringSearchIsPrompt)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({Camera("192.0.2.52", "0012aabbcc52", {{"delay_ms", 1000}})}));
+    Results results;
+    IDiscover* d = CreateDiscoverObject();
+    d->SetCallbacks(&Results::OnFound, &Results::OnDone, &results);
+    d->SetLocalIP("192.0.2.1");
+    ASSERT_NE(0, d->Start());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto t0 = Clock::now();
+    d->Release();
+    EXPECT_LT(SecondsSince(t0), 0.5); // not the rest of the 2 s window
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(results.found.empty());
+    EXPECT_TRUE(results.done.empty()); // a released search ends without its done callback
+}
+
+} // namespace
