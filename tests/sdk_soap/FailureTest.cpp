@@ -71,7 +71,8 @@ TEST_F(SimCameraTest, EmptyBodyIsNoAnswer)
     char name[16] = "kept";
     EXPECT_EQ(c.SystemReboot(DeviceUrl().c_str()), SOAP_NO_TAG);
     EXPECT_EQ(c.SetHostname(DeviceUrl().c_str(), "x"), SOAP_NO_TAG);
-    EXPECT_NE(c.GetHostname(DeviceUrl().c_str(), name, sizeof name), 0);
+    // Another element: gSOAP 2.8.124 ends the call with the HTTP status.
+    EXPECT_EQ(c.GetHostname(DeviceUrl().c_str(), name, sizeof name), 200);
     EXPECT_STREQ(name, "kept");
 }
 

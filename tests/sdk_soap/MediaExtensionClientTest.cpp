@@ -51,12 +51,8 @@ TEST_F(SimCameraTest, H265Status)
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script.dump());
-        StartCamera({{"h265", "ON"}, {"scripts", {{"GetH265", c.script}}}});
+        StartCamera({{"h265", "ON"}, {"auth", false}, {"scripts", {{"GetH265", c.script}}}});
         OnvifExtensionClient e; // the stream-address query sends no token
-        {
-            json s = {{"h265", "ON"}, {"auth", false}, {"scripts", {{"GetH265", c.script}}}};
-            StartCamera(s);
-        }
         EXPECT_EQ(e.GetH265(ExtensionUrl().c_str()), c.on);
         EXPECT_EQ(Requests().at(0)["token"], nullptr);
     }
