@@ -21,10 +21,12 @@ RsaKey NewRsaKey(unsigned bits)
     return RsaKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(bits)));
 }
 
-std::string PublicPem(EVP_PKEY* key)
+// The key in PEM form, written by write (public or private).
+template <typename Write>
+std::string Pem(Write write)
 {
     BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PUBKEY(bio, key);
+    write(bio);
     char* data = nullptr;
     long len = BIO_get_mem_data(bio, &data);
     std::string pem(data, static_cast<size_t>(len));
@@ -32,15 +34,14 @@ std::string PublicPem(EVP_PKEY* key)
     return pem;
 }
 
+std::string PublicPem(EVP_PKEY* key)
+{
+    return Pem([key](BIO* bio) { PEM_write_bio_PUBKEY(bio, key); });
+}
+
 std::string PrivatePem(EVP_PKEY* key)
 {
-    BIO* bio = BIO_new(BIO_s_mem());
-    PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
-    char* data = nullptr;
-    long len = BIO_get_mem_data(bio, &data);
-    std::string pem(data, static_cast<size_t>(len));
-    BIO_free(bio);
-    return pem;
+    return Pem([key](BIO* bio) { PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
 }
 
 std::string DecryptBlock(EVP_PKEY* key, const unsigned char* in, size_t len)
