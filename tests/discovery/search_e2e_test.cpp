@@ -16,6 +16,7 @@
 
 #include "CreateDiscover.h"
 #include "ONVIFDiscover.h"
+#include "SearchResults.h"
 #include "SimControl.h"
 
 namespace {
@@ -24,33 +25,7 @@ using camvane::test::SimControl;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-// Collects what one search object reports.
-struct Results {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<DiscoverDeviceInfo> found;
-    std::vector<int> done;
-
-    static void OnFound(DiscoverDeviceInfo* info, void* user)
-    {
-        auto* r = static_cast<Results*>(user);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->found.push_back(*info);
-    }
-    static void OnDone(void* user, int count)
-    {
-        auto* r = static_cast<Results*>(user);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->done.push_back(count);
-        r->cv.notify_all();
-    }
-    // Waits for the n-th done callback; false after 10 s.
-    bool WaitDone(size_t n = 1)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done.size() >= n; });
-    }
-};
+using Results = camvane::test::SearchResults;
 
 struct Search {
     IDiscover* discover = CreateONIFDiscoverObject();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CreateZeroscanDiscover.h"
+#include "SearchResults.h"
 #include "SimControl.h"
 
 namespace {
@@ -26,40 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 const char* kService = "_orvandel-cam._tcp.local";
 
-struct Results {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::vector<DiscoverDeviceInfo> found;
-    std::vector<int> done;
-
-    static void OnFound(DiscoverDeviceInfo* info, void* user)
-    {
-        auto* r = static_cast<Results*>(user);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->found.push_back(*info);
-    }
-    static void OnDone(void* user, int count)
-    {
-        auto* r = static_cast<Results*>(user);
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->done.push_back(count);
-        r->cv.notify_all();
-    }
-    bool WaitDone(size_t n = 1)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return cv.wait_for(lock, std::chrono::seconds(10), [&] { return done.size() >= n; });
-    }
-    // The cameras found from index `from` on, by MAC; a MAC found twice fails.
-    std::map<std::string, DiscoverDeviceInfo> ByMac(size_t from = 0)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::map<std::string, DiscoverDeviceInfo> out;
-        for (size_t i = from; i < found.size(); ++i)
-            EXPECT_TRUE(out.emplace(found[i].mac, found[i]).second) << "reported twice: " << found[i].mac;
-        return out;
-    }
-};
+using Results = camvane::test::SearchResults;
 
 struct Search {
     IDiscover* discover = CreateDiscoverObject();
