@@ -2,7 +2,10 @@
 // reading and writing rules, the namespace table and the service description.
 #include "SoapContext.h"
 #include "camvane_settings.h"
+#include "soapDeviceBindingProxy.h"
+#include "soapExtensionBindingProxy.h"
 #include "soapH.h"
+#include "soapMediaBindingProxy.h"
 #include "wsseapi.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +148,18 @@ TEST(SdkSoapNamespaces, TheOneTableInOrder)
     EXPECT_STREQ(namespaces[12].ns, CAMVANE_MAKER_URL "/onvif/extension/ver10/schema");
     EXPECT_STREQ(namespaces[0].ns, "http://www.w3.org/2003/05/soap-envelope");
     EXPECT_STREQ(namespaces[0].in, "http://schemas.xmlsoap.org/soap/envelope/");
+
+    // Every proxy, however made, starts with this table and gSOAP's default modes.
+    DeviceBindingProxy device;
+    MediaBindingProxy media;
+    ExtensionBindingProxy extension;
+    for (struct soap* p : {static_cast<struct soap*>(&device), static_cast<struct soap*>(&media),
+                           static_cast<struct soap*>(&extension)}) {
+        EXPECT_EQ(p->namespaces, namespaces);
+        EXPECT_EQ(p->imode & (SOAP_XML_STRICT | SOAP_IO_KEEPALIVE), 0);
+        EXPECT_EQ(p->omode & (SOAP_IO_KEEPALIVE | SOAP_IO_CHUNK | SOAP_ENC_ZLIB), 0);
+    }
+    EXPECT_EQ(extension.soap_endpoint, nullptr);
 }
 
 namespace {
