@@ -1,0 +1,30 @@
+// Firmware upgrade: ask the camera where to upload, wait as it asks, upload.
+#include "ONVIFDevice.h"
+
+#include "FirmwareUploader.h"
+#include "OnvifDeviceClient.h"
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+int ONVIFDevice::UpgradeFirmware(std::wstring path) { return DoUpgradeFirmware(path); }
+
+int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
+{
+    Access access = Snapshot();
+    std::string uploadUri;
+    int64_t delayMs = 0;
+    {
+        OnvifDeviceClient client;
+        GiveCredentials(client, access);
+        if (access.deviceXAddr.empty() ||
+            client.StartFirmwareUpgrade(access.deviceXAddr.c_str(), &uploadUri, &delayMs) != 0)
+            return DEVICE_ERR_UPLOAD_URI;
+    }
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)
+        return DEVICE_ERR_UPLOAD_FILE;
+    return DEVICE_OK;
+}

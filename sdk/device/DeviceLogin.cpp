@@ -1,0 +1,243 @@
+// Construction, cached state, login and the device-service reads around it.
+#include "ONVIFDevice.h"
+
+#include "OnvifDeviceClient.h"
+#include "ServiceUrl.h"
+
+#include <vector>
+
+using orv::device::DefaultDeviceServiceUrl;
+using orv::device::ExtensionServiceUrl;
+using orv::device::PickServiceUrl;
+
+ONVIFDevice::ONVIFDevice(const DiscoverDeviceInfo* record)
+    : m_ip(record->ip),
+      m_mac(record->mac),
+      m_model(record->model),
+      m_deviceServiceUrl(PickServiceUrl(record->xaddrs, record->ip)),
+      m_supportsPubKey(record->supportsPubKey),
+      m_ownModel(record->ownModel)
+{
+    m_network.ip = record->ip;
+}
+
+ONVIFDevice::Access ONVIFDevice::Snapshot()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Access{m_userName, m_password, m_ip, m_services.deviceXAddr, m_services.mediaXAddr,
+                  m_services.extensionUrl};
+}
+
+bool ONVIFDevice::CanAskDevice(const Access& access)
+{
+    return !access.userName.empty() && !access.password.empty() && !access.deviceXAddr.empty();
+}
+
+void ONVIFDevice::SetDeviceServiceUrl(std::string url)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_deviceServiceUrl = PickServiceUrl(url, m_ip);
+}
+
+std::string ONVIFDevice::GetIP()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ip;
+}
+
+std::string ONVIFDevice::GetFirmwareVersion()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_identity.firmwareVersion;
+}
+
+void ONVIFDevice::SetUserName(std::string user)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_userName = std::move(user);
+}
+
+void ONVIFDevice::SetPassword(std::string password)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_password = std::move(password);
+}
+
+void ONVIFDevice::GetUserName(std::string& out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out = m_userName;
+}
+
+void ONVIFDevice::GetPassword(std::string& out)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    out = m_password;
+}
+
+std::string ONVIFDevice::GetPort()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return orv::device::PortOfServiceUrl(m_deviceServiceUrl);
+}
+
+int ONVIFDevice::QueryCapabilities(ServiceAddresses* out)
+{
+    std::string url, user, password, ip;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_deviceServiceUrl.empty())
+            m_deviceServiceUrl = DefaultDeviceServiceUrl(m_ip);
+        url = m_deviceServiceUrl;
+        user = m_userName;
+        password = m_password;
+        ip = m_ip;
+    }
+    if (user.empty() || password.empty() || url.empty())
+        return -1;
+    OnvifDeviceClient client;
+    client.SetUserName(user);
+    client.SetPassword(password);
+    int rc = client.GetCapabilities(url.c_str(), out);
+    out->extensionUrl = ExtensionServiceUrl(ip);
+    return rc;
+}
+
+int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name)
+{
+    Access access = Snapshot();
+    if (!CanAskDevice(access))
+        return -1;
+    OnvifDeviceClient client;
+    GiveCredentials(client, access);
+    // One byte more than a name may have: a name that fills it was too long.
+    std::vector<char> buffer(maxLength + 2, '\0');
+    int rc = client.GetHostname(access.deviceXAddr.c_str(), buffer.data(), buffer.size());
+    std::string text(buffer.data());
+    if (text.size() > maxLength)
+        return rc != 0 ? rc : -1;
+    *name = std::move(text);
+    return rc;
+}
+
+int ONVIFDevice::WriteHostname(const std::string& name)
+{
+    Access access = Snapshot();
+    if (!CanAskDevice(access))
+        return -1;
+    OnvifDeviceClient client;
+    GiveCredentials(client, access);
+    return client.SetHostname(access.deviceXAddr.c_str(), name.c_str());
+}
+
+int ONVIFDevice::QueryIdentity(DeviceIdentity* out)
+{
+    Access access = Snapshot();
+    if (!CanAskDevice(access))
+        return -1;
+    OnvifDeviceClient client;
+    GiveCredentials(client, access);
+    return client.GetDeviceInformation(access.deviceXAddr.c_str(), out);
+}
+
+int ONVIFDevice::Login()
+{
+    if (m_loggedIn)
+        return DEVICE_OK;
+
+    ServiceAddresses services;
+    if (QueryCapabilities(&services) != 0)
+        return DEVICE_ERR_CAPABILITIES;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_services = services;
+    }
+
+    // The name is written back as it was read; one too long to read whole is
+    // not written back at all.
+    std::string name;
+    if (QueryHostname(kLoginNameMax, &name) != 0 || name.empty())
+        return DEVICE_ERR_GET_HOSTNAME;
+    if (WriteHostname(name) != 0)
+        return DEVICE_ERR_SET_HOSTNAME;
+
+    DeviceIdentity identity;
+    if (QueryIdentity(&identity) != 0)
+        return DEVICE_ERR_DEVICE_INFO;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_identity = identity;
+    }
+    m_loggedIn = true;
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::RefreshCapabilities()
+{
+    ServiceAddresses services;
+    int rc = QueryCapabilities(&services);
+    if (rc == 0) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_services = services;
+    }
+    return rc;
+}
+
+std::string ONVIFDevice::GetHostname()
+{
+    std::string name;
+    QueryHostname(kHostnameMax, &name);
+    return name;
+}
+
+int ONVIFDevice::SetHostname(std::string name)
+{
+    if (WriteHostname(name) != 0)
+        return DEVICE_ERR_SET_HOSTNAME;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_basicInfo.hostname = name;
+    return DEVICE_OK;
+}
+
+std::string ONVIFDevice::RefreshFirmwareVersion()
+{
+    DeviceIdentity identity;
+    if (QueryIdentity(&identity) != 0)
+        return {};
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_identity = identity;
+    return identity.firmwareVersion;
+}
+
+int ONVIFDevice::RefreshAll()
+{
+    std::string name = GetHostname();
+    std::string firmware = GetFirmwareVersion();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_basicInfo.hostname = name;
+        m_basicInfo.firmwareVersion = firmware;
+    }
+
+    int format = 0;
+    if (int rc = GetVideoFormat(&format))
+        return rc;
+    DeviceNetworkSettings network;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (format == VIDEO_FORMAT_NTSC)
+            m_basicInfo.videoFormat = "NTSC";
+        else if (format == VIDEO_FORMAT_PAL)
+            m_basicInfo.videoFormat = "PAL";
+        network = m_network;
+    }
+
+    // The reads fill a copy, which then replaces the cache whole: fields a
+    // failing read did not reach keep their old values.
+    int rc = GetNetworkInfo(&network.dhcp, &network.ip, &network.mask, &network.gateway);
+    if (rc == 0)
+        rc = GetDNS(&network.dnsFromDhcp, &network.dns1, &network.dns2);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_network = network;
+    return rc;
+}

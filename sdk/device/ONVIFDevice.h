@@ -1,0 +1,126 @@
+#pragma once
+
+#include "DiscoverDeviceInfo.h"
+#include "IDevice.h"
+#include "SdkRecords.h"
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+// One camera found by a search, worked on through its ONVIF services (and the
+// multicast address assignment while in multicast mode). Every operation runs
+// on the caller's thread with SOAP clients of its own.
+//
+// The cached texts and records are guarded by one mutex, taken only to copy
+// them in or out and never across a request, so that the GUI thread and a
+// worker thread can use the same device. GetBasicInfo and GetNetworkSettings
+// hand out the records themselves; reading through those pointers while
+// another thread refreshes the device is the caller's race.
+class ONVIFDevice final : public IDevice {
+public:
+    explicit ONVIFDevice(const DiscoverDeviceInfo* record);
+    ~ONVIFDevice() = default;
+    ONVIFDevice(const ONVIFDevice&) = delete;
+    ONVIFDevice& operator=(const ONVIFDevice&) = delete;
+
+    int Login() override;
+    void SetDeviceServiceUrl(std::string url) override;
+    bool IsLoggedIn() override { return m_loggedIn; }
+    std::string GetIP() override;
+    std::string GetMAC() override { return m_mac; }
+    std::string GetModel() override { return m_model; }
+    std::string GetFirmwareVersion() override;
+    std::string RefreshFirmwareVersion() override;
+    std::string GetHostname() override;
+    std::string GetPort() override;
+    int SetHostname(std::string name) override;
+    void SetUserName(std::string user) override;
+    void SetPassword(std::string password) override;
+    void GetUserName(std::string& out) override;
+    void GetPassword(std::string& out) override;
+    int UpgradeFirmware(std::wstring path) override;
+    int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
+    int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
+                   bool* rebootNeeded) override;
+    int GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2) override;
+    int SetDNS(bool fromDhcp, std::string dns1, std::string dns2) override;
+    int GetStreamUri(int subStream, std::string* uri) override;
+    int SetVideoFormat(int format) override;
+    int GetVideoFormat(int* format) override;
+    int SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings) override;
+    int SetNTP(bool fromDhcp, const char* server) override;
+    int EnableDHCP(bool dhcp, const std::string& localIp) override;
+    int RefreshAll() override;
+    DeviceBasicInfo* GetBasicInfo() override { return &m_basicInfo; }
+    DeviceNetworkSettings* GetNetworkSettings() override { return &m_network; }
+    void SetMulticastMode(bool on) override { m_multicastMode = on; }
+    bool GetMulticastMode() override { return m_multicastMode; }
+    void SetConnectState(int state) override { m_connectState = state; }
+    int GetConnectState() override { return m_connectState; }
+    bool IsChanged() override { return m_changed; }
+    void SetChanged(bool changed) override { m_changed = changed; }
+    int RefreshCapabilities() override;
+    bool IsOwnModel() override { return m_ownModel; }
+    bool IsDiffSegment() override { return m_multicastMode; }
+
+    // Longest names that Login and GetHostname accept. A longer name is a
+    // failure, never cut: Login writes the name back, and a cut one would
+    // rename the camera.
+    static constexpr size_t kLoginNameMax = 127;
+    static constexpr size_t kHostnameMax = 1023;
+
+private:
+    // What one request needs, copied out under the lock.
+    struct Access {
+        std::string userName;
+        std::string password;
+        std::string ip;
+        std::string deviceXAddr;
+        std::string mediaXAddr;
+        std::string extensionUrl;
+    };
+    Access Snapshot();
+    template <class Client>
+    static void GiveCredentials(Client& client, const Access& access)
+    {
+        client.SetUserName(access.userName);
+        client.SetPassword(access.password);
+    }
+    // The credentials and the device service address are all there.
+    static bool CanAskDevice(const Access& access);
+
+    // Login steps (raw client codes, -1 when nothing could be sent).
+    int QueryCapabilities(ServiceAddresses* out);
+    int QueryHostname(size_t maxLength, std::string* name);
+    int WriteHostname(const std::string& name);
+    int QueryIdentity(DeviceIdentity* out);
+
+    // The multicast road of SetNetwork and EnableDHCP; non-zero on failure.
+    int AssignAddressByMulticast(const std::string& localIp, bool dhcp, const std::string& ip,
+                                 const std::string& mask, const std::string& gateway, bool* rebootNeeded);
+    // Cache updates after a successful network change on either road.
+    void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask,
+                             const std::string& gateway);
+
+    int DoUpgradeFirmware(const std::wstring& path);
+
+    std::mutex m_mutex; // guards every string and record below
+    std::string m_userName;
+    std::string m_password;
+    std::string m_ip;
+    const std::string m_mac;
+    const std::string m_model;
+    std::string m_deviceServiceUrl;
+    std::atomic<bool> m_loggedIn{false};
+    std::atomic<bool> m_multicastMode{false};
+    std::atomic<bool> m_changed{false};
+    std::atomic<int> m_connectState{CONNECT_STATE_NONE};
+    DeviceNetworkSettings m_network;
+    DeviceBasicInfo m_basicInfo;
+    ServiceAddresses m_services;
+    DeviceIdentity m_identity;
+    const bool m_supportsPubKey;
+    const bool m_ownModel;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+// Sends firmware files to cameras with libcurl, whose global state it sets up
+// once per process. Uploads share nothing and may run on several threads.
+class FirmwareUploader {
+public:
+    enum Result {
+        kUploadOk = 0,
+        kUploadTransferFailed = -1, // libcurl error or an HTTP error status
+        kUploadNoHandle = -2,
+        kUploadNoFile = -5,         // not opened or not read whole
+    };
+
+    // Made on first use (thread-safe), never destroyed.
+    static FirmwareUploader* GetInstance();
+
+    // One POST of the file's raw bytes to url (http or https only; redirects
+    // are not followed). The camera's answer is read and dropped.
+    int UploadFirmwareFile(std::string url, std::wstring path);
+
+    // Seconds the whole transfer may take.
+    static constexpr long kTransferTimeoutSeconds = 300;
+
+private:
+    FirmwareUploader();
+};

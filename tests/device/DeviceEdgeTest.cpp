@@ -1,0 +1,404 @@
+// The device operations' edge cases against scripted simulated cameras.
+#include "DeviceSim.h"
+
+#include "stdsoap2.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace device_test {
+namespace {
+
+const std::string kIp = "192.0.2.10";
+const json kFault = {{"fault", {{"code", "Receiver"}, {"reason", "scripted"}}}};
+
+json Script(const std::string& op, json script) { return {{"scripts", {{op, script}}}}; }
+json Answer(const std::string& op, const std::string& inner) { return Script(op, {{"response", inner}}); }
+
+using Ops = std::vector<std::string>;
+const Ops kLoginOps = {"GetCapabilities", "GetHostname", "SetHostname", "GetDeviceInformation"};
+
+TEST_F(DeviceSimTest, LoginOutcomes)
+{
+    const std::string longest(127, 'n');
+    struct Case {
+        const char* what;
+        json soap;
+        std::string password;
+        int result;
+        Ops ops;
+    } cases[] = {
+        {"ok", json::object(), "admin", 0, kLoginOps},
+        {"wrong password", json::object(), "wrong", 1, {"GetCapabilities"}},
+        {"empty name", {{"hostname", ""}}, "admin", 2, {"GetCapabilities", "GetHostname"}},
+        {"name write refused", Script("SetHostname", kFault), "admin", 3, {"GetCapabilities", "GetHostname", "SetHostname"}},
+        {"identity refused", Script("GetDeviceInformation", kFault), "admin", 4, kLoginOps},
+        {"no Imaging", {{"omit_capabilities", {"Imaging"}}}, "admin", 1, {"GetCapabilities"}},
+        {"no Events, PTZ, Analytics", {{"omit_capabilities", {"Events", "PTZ", "Analytics"}}}, "admin", 0, kLoginOps},
+        {"127-character name", {{"hostname", longest}}, "admin", 0, kLoginOps},
+        // Cut to 127 and written back, it would rename the camera.
+        {"128-character name", {{"hostname", longest + "x"}}, "admin", 2, {"GetCapabilities", "GetHostname"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, c.soap)});
+        DevicePtr d = Device(kIp, c.password);
+        EXPECT_EQ(d->Login(), c.result);
+        EXPECT_EQ(d->IsLoggedIn(), c.result == 0);
+        EXPECT_EQ(Operations(), c.ops);
+        if (c.result == 0) {
+            EXPECT_EQ(d->GetFirmwareVersion(), "V1.0.0");
+            // The name goes back exactly as it came.
+            std::string name = State(kIp)["hostname"];
+            EXPECT_EQ(LastBody("SetHostname"), "<tds:SetHostname><tds:Name>" + name + "</tds:Name></tds:SetHostname>");
+        }
+    }
+
+    // No password: nothing is sent. A second login sends nothing either.
+    Start({Camera(kIp)});
+    EXPECT_EQ(Device(kIp, "")->Login(), DEVICE_ERR_CAPABILITIES);
+    EXPECT_TRUE(Requests().empty());
+    DevicePtr d = Device(kIp);
+    ASSERT_EQ(d->Login(), 0);
+    Clear();
+    EXPECT_EQ(d->Login(), 0);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(DeviceSimTest, ServiceUrlChoiceAndRawCapabilityCodes)
+{
+    Start({Camera(kIp), Camera("192.0.2.11", {{"omit_capabilities", {"Imaging"}}})});
+    // Several announced addresses: the one on the device's own host.
+    DevicePtr listed = Device(kIp, "admin", "http://192.0.2.99/onvif/device_service " + DeviceUrl(kIp));
+    EXPECT_EQ(listed->Login(), 0);
+    // None announced: the usual path on the device's address, and no port.
+    DevicePtr bare = Device(kIp);
+    bare->SetDeviceServiceUrl("");
+    EXPECT_EQ(bare->Login(), 0);
+    EXPECT_EQ(bare->GetPort(), "");
+    for (auto& r : Requests()) {
+        EXPECT_EQ(r["ip"], kIp);
+        EXPECT_EQ(r["path"], "/onvif/device_service");
+    }
+
+    // RefreshCapabilities hands on the step's own code, never 1.
+    EXPECT_EQ(Device("192.0.2.2")->RefreshCapabilities(), SOAP_TCP_ERROR); // nothing listens there
+    EXPECT_EQ(Device("192.0.2.11")->RefreshCapabilities(), -5);
+    EXPECT_EQ(Device(kIp, "")->RefreshCapabilities(), -1);
+    DevicePtr ok = Device(kIp);
+    EXPECT_EQ(ok->RefreshCapabilities(), 0);
+    EXPECT_FALSE(ok->IsLoggedIn());
+}
+
+TEST_F(DeviceSimTest, NetworkInfoReadings)
+{
+    const std::string noFromDhcp =
+        "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled>"
+        "<tt:Config><tt:DHCP>true</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    const std::string noIpv4 = "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>";
+    struct Case {
+        const char* what;
+        json soap;
+        int result;
+        bool dhcp;
+        const char *ip, *mask, *gateway; // "-": left as it was
+    } cases[] = {
+        {"static /24", json::object(), 0, false, "192.0.2.10", "255.255.255.0", "192.0.2.1"},
+        {"static /16", {{"prefix_length", 16}, {"gateway", "192.0.2.254"}}, 0, false, "192.0.2.10", "255.255.0.0", "192.0.2.254"},
+        {"static /8", {{"prefix_length", 8}}, 0, false, "192.0.2.10", "255.0.0.0", "192.0.2.1"},
+        {"static /20", {{"prefix_length", 20}}, 11, false, "192.0.2.10", "-", "-"},
+        {"DHCP lease", {{"dhcp", true}}, 0, true, "192.0.2.10", "255.255.255.0", "192.0.2.1"},
+        {"DHCP, no lease shown", Answer("GetNetworkInterfaces", noFromDhcp), 0, true, "-", "-", "192.0.2.1"},
+        {"no gateway", Answer("GetNetworkDefaultGateway", ""), 11, false, "192.0.2.10", "255.255.255.0", "-"},
+        {"no IPv4 part", Answer("GetNetworkInterfaces", noIpv4), 11, true, "-", "-", "-"},
+        {"interfaces refused", Script("GetNetworkInterfaces", kFault), 11, true, "192.0.2.10", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, c.soap)});
+        DevicePtr d = LoggedIn(kIp);
+        bool dhcp = true;
+        std::string ip = "-", mask = "-", gateway = "-";
+        EXPECT_EQ(d->GetNetworkInfo(&dhcp, &ip, &mask, &gateway), c.result);
+        EXPECT_EQ(dhcp, c.dhcp);
+        EXPECT_EQ(ip, c.ip);
+        EXPECT_EQ(mask, c.mask);
+        EXPECT_EQ(gateway, c.gateway);
+    }
+    // Before a login there is no address to ask: the cached address comes back.
+    DevicePtr fresh = Device(kIp);
+    std::string ip;
+    bool dhcp = false;
+    std::string mask, gateway;
+    EXPECT_EQ(fresh->GetNetworkInfo(&dhcp, &ip, &mask, &gateway), 11);
+    EXPECT_EQ(ip, kIp);
+}
+
+TEST_F(DeviceSimTest, DnsReadingsAndChanges)
+{
+    auto server = [](const char* list, const char* ip) {
+        return std::string("<tt:") + list + "><tt:Type>IPv4</tt:Type>" +
+               (ip ? std::string("<tt:IPv4Address>") + ip + "</tt:IPv4Address>" : "") + "</tt:" + list + ">";
+    };
+    auto info = [](bool fromDhcp, const std::string& servers) {
+        return "<tds:DNSInformation><tt:FromDHCP>" + std::string(fromDhcp ? "true" : "false") + "</tt:FromDHCP>" +
+               servers + "</tds:DNSInformation>";
+    };
+    struct Case {
+        const char* what;
+        json soap;
+        int result;
+        bool fromDhcp;
+        const char *dns1, *dns2;
+    } cases[] = {
+        {"three manual", Answer("GetDNS", info(false, server("DNSManual", "192.0.2.51") + server("DNSManual", "192.0.2.52") +
+                                                          server("DNSManual", "192.0.2.53"))), 0, false, "192.0.2.51", "192.0.2.52"},
+        {"one manual", Answer("GetDNS", info(false, server("DNSManual", "192.0.2.51"))), 0, false, "192.0.2.51", "-"},
+        {"manual without address", Answer("GetDNS", info(false, server("DNSManual", nullptr))), 0, false, "", "-"},
+        {"one by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61"))), 0, true, "192.0.2.61", "-"},
+        {"two by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62"))),
+         0, true, "192.0.2.61", "192.0.2.62"},
+        {"three by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62") +
+                                                         server("DNSFromDHCP", "192.0.2.63"))), 0, true, "-", "-"},
+        {"no DNS information", Answer("GetDNS", ""), 0, true, "-", "-"},
+        {"refused", Script("GetDNS", kFault), 12, true, "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, c.soap)});
+        DevicePtr d = LoggedIn(kIp);
+        bool fromDhcp = true;
+        std::string dns1 = "-", dns2 = "-";
+        EXPECT_EQ(d->GetDNS(&fromDhcp, &dns1, &dns2), c.result);
+        EXPECT_EQ(fromDhcp, c.fromDhcp);
+        EXPECT_EQ(dns1, c.dns1);
+        EXPECT_EQ(dns2, c.dns2);
+    }
+
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    ASSERT_EQ(d->SetDNS(false, "192.0.2.53", "192.0.2.54"), 0);
+    EXPECT_EQ(State(kIp)["dns"], json({"192.0.2.53", "192.0.2.54"}));
+    // Neither server given: no manual entry goes out, the cache keeps both.
+    ASSERT_EQ(d->SetDNS(false, "", ""), 0);
+    EXPECT_EQ(LastBody("SetDNS"), "<tds:SetDNS><tds:FromDHCP>false</tds:FromDHCP></tds:SetDNS>");
+    EXPECT_EQ(d->GetNetworkSettings()->dns1, "192.0.2.53");
+    EXPECT_EQ(d->GetNetworkSettings()->dns2, "192.0.2.54");
+    // From DHCP: no manual entry either, but the given server is still cached.
+    ASSERT_EQ(d->SetDNS(true, "192.0.2.7", ""), 0);
+    EXPECT_EQ(LastBody("SetDNS"), "<tds:SetDNS><tds:FromDHCP>true</tds:FromDHCP></tds:SetDNS>");
+    EXPECT_TRUE(d->GetNetworkSettings()->dnsFromDhcp);
+    EXPECT_EQ(d->GetNetworkSettings()->dns1, "192.0.2.7");
+    EXPECT_EQ(State(kIp)["dns_from_dhcp"], true);
+
+    Start({Camera(kIp, Script("SetDNS", kFault))});
+    DevicePtr refused = LoggedIn(kIp);
+    EXPECT_EQ(refused->SetDNS(false, "192.0.2.9", ""), DEVICE_ERR_SET_DNS);
+    EXPECT_EQ(refused->GetNetworkSettings()->dns1, "");
+}
+
+TEST_F(DeviceSimTest, TimeZoneAndNtpRequests)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    struct Case {
+        int type;
+        const char* sent;
+    } cases[] = {{0, "Manual"}, {5, "Manual"}, {-1, "Manual"}, {1, "NTP"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(d->SetTimeSettings("CST-8", c.type, c.type == 1), 0);
+        EXPECT_EQ(State(kIp)["date_time_type"], c.sent) << c.type;
+    }
+    EXPECT_EQ(LastBody("SetSystemDateAndTime"),
+              "<tds:SetSystemDateAndTime><tds:DateTimeType>NTP</tds:DateTimeType>"
+              "<tds:DaylightSavings>true</tds:DaylightSavings><tds:TimeZone><tt:TZ>CST-8</tt:TZ></tds:TimeZone>"
+              "</tds:SetSystemDateAndTime>");
+    EXPECT_EQ(State(kIp)["time_zone"], "CST-8");
+    ASSERT_EQ(d->SetNTP(false, "192.0.2.123"), 0);
+    EXPECT_EQ(State(kIp)["ntp"], json({"192.0.2.123"}));
+    ASSERT_EQ(d->SetNTP(true, nullptr), 0);
+    EXPECT_EQ(State(kIp)["ntp_from_dhcp"], true);
+
+    Start({Camera(kIp, {{"scripts", {{"SetSystemDateAndTime", kFault}, {"SetNTP", kFault}}}})});
+    DevicePtr refused = LoggedIn(kIp);
+    EXPECT_EQ(refused->SetTimeSettings("UTC0", 0, false), DEVICE_ERR_SET_TIME);
+    EXPECT_EQ(refused->SetNTP(false, "192.0.2.123"), DEVICE_ERR_SET_NTP);
+    // Not logged in: no address to send to.
+    EXPECT_EQ(Device(kIp)->SetNTP(false, "192.0.2.123"), DEVICE_ERR_SET_NTP);
+}
+
+TEST_F(DeviceSimTest, NetworkChangeRules)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = Device(kIp);
+    bool reboot = false;
+    // Not logged in, not in multicast mode: refused, nothing sent.
+    EXPECT_EQ(d->SetNetwork("192.0.2.1", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &reboot),
+              DEVICE_ERR_NOT_LOGGED_IN);
+    EXPECT_EQ(d->EnableDHCP(true, "192.0.2.1"), DEVICE_ERR_NOT_LOGGED_IN);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_FALSE(d->IsChanged());
+
+    // Logged in, empty address: the cached address stays, the service URL is
+    // rebuilt from it (no port any more) and the device counts as changed.
+    d->SetDeviceServiceUrl("http://" + kIp + ":80/onvif/device_service");
+    ASSERT_EQ(d->Login(), 0);
+    ASSERT_EQ(d->SetNetwork("192.0.2.1", false, "", "255.255.255.0", "192.0.2.1", &reboot), 0);
+    EXPECT_EQ(d->GetIP(), kIp);
+    EXPECT_EQ(d->GetPort(), "");
+    EXPECT_TRUE(d->IsChanged());
+    EXPECT_EQ(d->GetNetworkSettings()->mask, "255.255.255.0");
+    EXPECT_EQ(d->GetNetworkSettings()->gateway, "192.0.2.1");
+
+    // EnableDHCP(false) still switches the camera to DHCP.
+    d->SetChanged(false);
+    ASSERT_EQ(d->EnableDHCP(false, "192.0.2.1"), 0);
+    EXPECT_TRUE(d->GetNetworkSettings()->dhcp);
+    EXPECT_TRUE(d->IsChanged());
+    EXPECT_EQ(State(kIp)["dhcp"], true);
+
+    // A refused change is reported and changes nothing.
+    Start({Camera(kIp, Script("SetNetworkInterfaces", kFault))});
+    DevicePtr refused = LoggedIn(kIp);
+    EXPECT_EQ(refused->SetNetwork("192.0.2.1", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &reboot),
+              DEVICE_ERR_SET_NETWORK);
+    EXPECT_EQ(refused->EnableDHCP(true, "192.0.2.1"), DEVICE_ERR_ENABLE_DHCP);
+    EXPECT_FALSE(refused->IsChanged());
+    EXPECT_EQ(refused->GetIP(), kIp);
+
+    // Multicast mode needs no login and sends no SOAP request.
+    Clear();
+    DevicePtr other = Device(kIp);
+    other->SetMulticastMode(true);
+    EXPECT_NE(other->SetNetwork("192.0.2.1", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &reboot),
+              DEVICE_ERR_NOT_LOGGED_IN);
+    EXPECT_NE(other->EnableDHCP(true, "192.0.2.1"), DEVICE_ERR_NOT_LOGGED_IN);
+    EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(DeviceSimTest, StreamAddresses)
+{
+    const std::string on = "192.0.2.11", guarded = "192.0.2.12", single = "192.0.2.13", bare = "192.0.2.14";
+    Start({Camera(kIp),
+           Camera(on, {{"h265", "ON"}, {"open_operations", {"GetH265"}}}),
+           Camera(guarded, {{"h265", "ON"}}), // wants a token for the query, which carries none
+           Camera(single, {{"profiles", {"Main"}}}),
+           Camera(bare, {{"scripts", {{"GetH265", kFault}, {"GetProfiles", kFault}}}})});
+    struct Case {
+        std::string ip;
+        int sub;
+        int result;
+        std::string uri;
+    } cases[] = {
+        {kIp, 0, 0, "rtsp://" + kIp + ":554/Profile_1"},
+        {kIp, 1, 0, "rtsp://" + kIp + ":554/Profile_2"},
+        {on, 0, 0, "rtsp://" + on + "/h265"},
+        {on, 1, 0, "rtsp://" + on + ":554/Profile_2"},
+        {guarded, 0, 0, "rtsp://" + guarded + ":554/Profile_1"},
+        {single, 0, 0, "rtsp://" + single + ":554/Main"},
+        {single, 7, DEVICE_ERR_NO_SUB_PROFILE, "-"},
+        {bare, 0, DEVICE_ERR_NO_PROFILE, "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip + " sub " + std::to_string(c.sub));
+        DevicePtr d = LoggedIn(c.ip);
+        std::string uri = "-";
+        EXPECT_EQ(d->GetStreamUri(c.sub, &uri), c.result);
+        EXPECT_EQ(uri, c.uri);
+        Ops ops = Operations(c.ip);
+        bool asked = std::count(ops.begin(), ops.end(), "GetH265") == 1;
+        EXPECT_EQ(asked, c.sub == 0 && c.result != DEVICE_ERR_NO_PROFILE);
+        for (auto& r : Requests(c.ip))
+            EXPECT_EQ(r["token"].is_null(), r["op"] == "GetH265") << r["op"];
+        bool media = std::count(ops.begin(), ops.end(), "GetStreamUri") == 1;
+        EXPECT_EQ(media, c.result == 0 && c.uri.find("/h265") == std::string::npos);
+    }
+    // A failing address request leaves the output alone, with success.
+    Start({Camera(kIp, Script("GetStreamUri", kFault))});
+    std::string uri = "before";
+    EXPECT_EQ(LoggedIn(kIp)->GetStreamUri(0, &uri), 0);
+    EXPECT_EQ(uri, "before");
+}
+
+TEST_F(DeviceSimTest, VideoStandard)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    for (int bad : {0, 3, -1}) {
+        EXPECT_EQ(d->SetVideoFormat(bad), DEVICE_ERR_SET_VIDEO_FORMAT);
+    }
+    EXPECT_TRUE(Requests().empty());
+    struct Case {
+        int format;
+        const char* mode;
+    } cases[] = {{VIDEO_FORMAT_NTSC, "NTSC"}, {VIDEO_FORMAT_PAL, "PAL"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(d->SetVideoFormat(c.format), 0);
+        EXPECT_EQ(State(kIp)["video_format"], c.mode);
+        EXPECT_EQ(d->GetBasicInfo()->videoFormat, c.mode);
+        int read = 0;
+        ASSERT_EQ(d->GetVideoFormat(&read), 0);
+        EXPECT_EQ(read, c.format);
+    }
+    Start({Camera(kIp, {{"scripts", {{"SetVideoFormat", kFault}, {"GetVideoFormat", kFault}}}})});
+    DevicePtr refused = LoggedIn(kIp);
+    ASSERT_EQ(refused->SetVideoFormat(VIDEO_FORMAT_PAL), DEVICE_ERR_SET_VIDEO_FORMAT);
+    EXPECT_EQ(refused->GetBasicInfo()->videoFormat, "");
+    int read = 5;
+    EXPECT_EQ(refused->GetVideoFormat(&read), DEVICE_ERR_GET_VIDEO_FORMAT);
+    EXPECT_EQ(read, 5);
+}
+
+TEST_F(DeviceSimTest, RefreshAll)
+{
+    Start({Camera(kIp, {{"hostname", "gate"}, {"video_format", "NTSC"}, {"dns", {"192.0.2.53", "192.0.2.54"}}}),
+           Camera("192.0.2.11", {{"hostname", "yard"}, {"scripts", {{"GetVideoFormat", kFault}}}})});
+    DevicePtr d = LoggedIn(kIp);
+    ASSERT_EQ(d->RefreshAll(), 0);
+    const DeviceBasicInfo* b = d->GetBasicInfo();
+    EXPECT_EQ(b->hostname, "gate");
+    EXPECT_EQ(b->firmwareVersion, "V1.0.0");
+    EXPECT_EQ(b->videoFormat, "NTSC");
+    const DeviceNetworkSettings* n = d->GetNetworkSettings();
+    EXPECT_FALSE(n->dhcp);
+    EXPECT_EQ(n->mask, "255.255.255.0");
+    EXPECT_EQ(n->gateway, "192.0.2.1");
+    EXPECT_EQ(n->dns1, "192.0.2.53");
+    EXPECT_EQ(n->dns2, "192.0.2.54");
+
+    // No extension service: 14, the name refreshed, the network record untouched.
+    DevicePtr other = LoggedIn("192.0.2.11");
+    EXPECT_EQ(other->RefreshAll(), DEVICE_ERR_GET_VIDEO_FORMAT);
+    EXPECT_EQ(other->GetBasicInfo()->hostname, "yard");
+    EXPECT_EQ(other->GetNetworkSettings()->mask, "");
+    EXPECT_EQ(other->GetNetworkSettings()->ip, "192.0.2.11");
+    EXPECT_EQ(Operations("192.0.2.11"), (Ops{"GetHostname", "GetVideoFormat"}));
+}
+
+TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    std::atomic<bool> done{false};
+    // The worker keeps refreshing while the other thread rewrites the texts
+    // the requests copy.
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(d->RefreshAll(), 0);
+        done = true;
+    });
+    for (int i = 0; !done; ++i) {
+        d->SetUserName("admin");
+        d->SetPassword("admin");
+        std::string user;
+        d->GetUserName(user);
+        EXPECT_EQ(user, "admin");
+        EXPECT_EQ(d->GetIP(), kIp);
+        EXPECT_EQ(d->GetFirmwareVersion(), "V1.0.0");
+    }
+    worker.join();
+}
+
+} // namespace
+} // namespace device_test

@@ -1,0 +1,101 @@
+// The upload's read callback, file names and process-wide uploader, without
+// any transfer.
+#include "FirmwareUploader.h"
+#include "UploadCursor.h"
+#include "WidePath.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(UploadCursor, HandsOutTheFileInPiecesThenEnds)
+{
+    std::vector<char> file(1000000);
+    for (size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<char>(i * 7);
+    UploadCursor cursor;
+    cursor.next = file.data();
+    cursor.left = static_cast<int64_t>(file.size());
+
+    std::vector<char> sent;
+    std::vector<size_t> pieces;
+    char buffer[16384];
+    for (;;) {
+        size_t n = UploadReadCallback(buffer, 1, sizeof buffer, &cursor);
+        pieces.push_back(n);
+        if (n == 0)
+            break;
+        sent.insert(sent.end(), buffer, buffer + n);
+    }
+    ASSERT_EQ(pieces.size(), 63u);
+    for (size_t i = 0; i < 61; ++i)
+        EXPECT_EQ(pieces[i], 16384u);
+    EXPECT_EQ(pieces[61], 576u);
+    EXPECT_EQ(pieces[62], 0u);
+    EXPECT_EQ(sent, file);
+    EXPECT_EQ(cursor.left, 0);
+    // Asked again after the end, and asked for nothing: still 0.
+    EXPECT_EQ(UploadReadCallback(buffer, 1, sizeof buffer, &cursor), 0u);
+}
+
+TEST(UploadCursor, EmptyFileAndEmptyRequest)
+{
+    char buffer[8];
+    UploadCursor empty;
+    EXPECT_EQ(UploadReadCallback(buffer, 1, sizeof buffer, &empty), 0u);
+    const char data[] = "abc";
+    UploadCursor cursor;
+    cursor.next = data;
+    cursor.left = 3;
+    EXPECT_EQ(UploadReadCallback(buffer, 0, 8, &cursor), 0u);
+    EXPECT_EQ(UploadReadCallback(buffer, 4, 2, &cursor), 3u); // size x count bytes wanted
+    EXPECT_EQ(cursor.left, 0);
+}
+
+TEST(WidePath, Utf8FileNames)
+{
+    std::string name;
+    ASSERT_TRUE(orv::upload::WidePathToUtf8(L"/tmp/fw.bin", &name));
+    EXPECT_EQ(name, "/tmp/fw.bin");
+    ASSERT_TRUE(orv::upload::WidePathToUtf8(L"/tmp/\u00e9\u6f22\U0001F4F7.bin", &name));
+    EXPECT_EQ(name, "/tmp/\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x93\xb7.bin");
+    std::wstring surrogate = L"/tmp/x";
+    surrogate += static_cast<wchar_t>(0xD800);
+    EXPECT_FALSE(orv::upload::WidePathToUtf8(surrogate, &name));
+    std::wstring tooLarge = L"/tmp/";
+    tooLarge += static_cast<wchar_t>(0x110000);
+    EXPECT_FALSE(orv::upload::WidePathToUtf8(tooLarge, &name));
+}
+
+TEST(FirmwareUploader, OneInstanceWhateverTheThreads)
+{
+    std::vector<FirmwareUploader*> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = FirmwareUploader::GetInstance(); });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(std::set<FirmwareUploader*>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_NE(seen[0], nullptr);
+}
+
+TEST(FirmwareUploader, UnreadableFileFailsQuietlyBeforeAnyTransfer)
+{
+    // Nothing is sent for these: the URL is never used.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", L"/nonexistent/fw.bin"),
+              FirmwareUploader::kUploadNoFile);
+    std::wstring bad = L"/tmp/";
+    bad += static_cast<wchar_t>(0xDFFF);
+    EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", bad),
+              FirmwareUploader::kUploadNoFile);
+    EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", L"/tmp"),
+              FirmwareUploader::kUploadNoFile); // a directory cannot be read
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+} // namespace
