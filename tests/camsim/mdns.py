@@ -15,7 +15,7 @@ question). The section scripts the answer:
     instance        instance label (default: the camera's name)
     host            host label of the SRV target (default "cam-<mac>")
     mac, model, xaddrs   TXT values (default: the camera's, http://<ip>/onvif/device_service)
-    pubkey          true: TXT pubkey=1
+    pubkey          true: TXT pubkey=1 (default: the "assign" section's pubkey)
     txt             list of TXT strings sent instead of the ones above
     addresses       A records of the host (default [camera ip]); [] for none
     unicast         true: always answer by unicast
@@ -123,7 +123,8 @@ def txt_strings(cam, m):
         return list(m["txt"])
     strings = ["mac=" + m.get("mac", cam.mac), "model=" + m.get("model", cam.model),
                "xaddrs=" + m.get("xaddrs", "http://%s/onvif/device_service" % cam.ip)]
-    if m.get("pubkey"):
+    # A camera that wants encrypted address assignment says so here by default.
+    if m.get("pubkey", cam.section("assign").get("pubkey", False)):
         strings.append("pubkey=1")
     return strings
 
