@@ -17,6 +17,8 @@ unicast ProbeMatch from the camera's own address, after a random delay of
     raw          send this text instead of a ProbeMatch
     pad_to       pad the datagram to this many bytes with a trailing comment
     delay_ms     a fixed delay instead of the random one
+
+A restarting camera answers no Probe; one that moved answers from its new address.
 """
 
 import random
@@ -150,8 +152,8 @@ class WsDiscovery:
             return
         for cam in self.sim.registry.cameras:
             d = cam.section("discovery")
-            if not d.get("answer", True):
-                continue
+            if not d.get("answer", True) or getattr(cam, "silent", False):
+                continue  # scripted silence, or restarting
             if d.get("probes", "all") == "first" and self._answered.get(cam.ip):
                 continue
             self._answered[cam.ip] = True
