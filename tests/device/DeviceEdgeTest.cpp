@@ -267,13 +267,26 @@ TEST_F(DeviceSimTest, NetworkChangeRules)
     EXPECT_FALSE(refused->IsChanged());
     EXPECT_EQ(refused->GetIP(), kIp);
 
-    // Multicast mode needs no login and sends no SOAP request.
-    Clear();
-    DevicePtr other = Device(kIp);
+    // Multicast mode needs no login and sends no SOAP request; the default
+    // account is taken and kept, and the address follows the assignment.
+    Start({Camera(kIp)});
+    DiscoverDeviceInfo r;
+    r.ip = kIp;
+    r.mac = "0012c000020a"; // the simulated camera at 192.0.2.10
+    r.xaddrs = DeviceUrl(kIp);
+    DevicePtr other(CreateOnvifDevice(r));
     other->SetMulticastMode(true);
-    EXPECT_NE(other->SetNetwork("192.0.2.1", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &reboot),
-              DEVICE_ERR_NOT_LOGGED_IN);
-    EXPECT_NE(other->EnableDHCP(true, "192.0.2.1"), DEVICE_ERR_NOT_LOGGED_IN);
+    reboot = false;
+    ASSERT_EQ(other->SetNetwork("192.0.2.1", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &reboot), 0);
+    EXPECT_TRUE(reboot);
+    EXPECT_TRUE(other->IsChanged());
+    EXPECT_EQ(other->GetIP(), "192.0.2.20");
+    std::string user;
+    other->GetUserName(user);
+    EXPECT_EQ(user, "admin");
+    ASSERT_EQ(other->EnableDHCP(true, "192.0.2.1"), 0);
+    EXPECT_EQ(other->GetIP(), ""); // the assignment leaves the address to the lease
+    EXPECT_TRUE(other->GetNetworkSettings()->dhcp);
     EXPECT_TRUE(Requests().empty());
 }
 
