@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main job: install what is needed, build, and run a WS-Discovery search
-# against simulated cameras inside a private network sandbox.
+# The main job: install what is needed, build, and search and log in to
+# simulated cameras through the camera SDK inside a private network sandbox.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CAMVANE_BUILD_DIR:-$top/build}
@@ -8,4 +8,4 @@ bash "$top/scripts/setup.sh"
 bash "$top/scripts/build.sh" "$build" release
 exec python3 "$top/tests/sandbox/netsandbox.py" --camera-netns 1 --sim \
      --sim-script "$top/tests/camsim/demo_cameras.json" -- \
-     "$build/bin/probemux_search" 192.0.2.1
+     "$build/bin/camvane_sdk_search" 192.0.2.1 admin admin
