@@ -99,7 +99,8 @@ int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)
     curl_easy_setopt(h, CURLOPT_READDATA, &cursor);
     // The address comes from the camera: plain web uploads only, no
     // following it elsewhere.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK)
+        return kUploadNoHandle; // a libcurl that cannot restrict them is not used
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, DropAnswer);
     // Uploads run on several threads at once: no signals for time-outs.
