@@ -1,8 +1,7 @@
 // Client CPU time per SOAP request against a simulated camera: a fresh client
 // (one gSOAP context), its WS-Security token, one call, the client destroyed.
 // Needs the sandbox and the simulator:
-//   python3 tests/sandbox/netsandbox.py --camera-netns 1 --sim -- build/bin/soap_client_bench \
-//       --benchmark_filter=ExtensionSweep
+//   python3 tests/sandbox/netsandbox.py --camera-netns 1 --sim -- build/bin/soap_client_bench --benchmark_filter=ExtensionSweep
 // One benchmark per sandbox: the thousands of connections of one run leave
 // sockets in TIME_WAIT, and the kernel's port search then shows up in the
 // next benchmark's CPU time.

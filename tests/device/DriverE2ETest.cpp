@@ -353,8 +353,9 @@ TEST_F(DeviceSimTest, FirmwareUpgradeFailures)
         DriverRun r = Driver(c.ip, {"Login", "+", "UpgradeFirmware", c.file});
         EXPECT_EQ(r[1]["result"], c.result);
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
-        if (!*c.err)
+        if (!*c.err) {
             EXPECT_EQ(r.err, "");
+        }
     }
     EXPECT_FALSE(State("192.0.2.10").contains("upload"));
     EXPECT_EQ(State("192.0.2.11")["upload"]["length"], 0);

@@ -37,8 +37,9 @@ TEST_F(SimCameraTest, CapabilitiesAddressesAndLocalCodes)
             EXPECT_EQ(a.analyticsXAddr, all ? Url("analytics_service") : "");
             EXPECT_EQ(a.extensionUrl, "");
         }
-        if (c.rc == -5) // copied before the failing step
+        if (c.rc == -5) { // copied before the failing step
             EXPECT_EQ(a.mediaXAddr, MediaUrl());
+        }
     }
 }
 
@@ -124,9 +125,10 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
         EXPECT_EQ(Operations(), c.ops);
         json log = Requests();
         EXPECT_EQ(PrefixOf(log), c.prefix);
-        if (c.ops == withGw)
+        if (c.ops == withGw) {
             EXPECT_EQ(log[1]["canonical"], "<tds:SetNetworkDefaultGateway><tds:IPv4Address>" + c.gateway +
                                                "</tds:IPv4Address></tds:SetNetworkDefaultGateway>");
+        }
         std::string set = log.back()["canonical"];
         EXPECT_NE(set.find(std::string("<tt:DHCP>") + (c.dhcp ? "true" : "false")), std::string::npos);
         EXPECT_NE(set.find("<tt:Address>192.0.2.10</tt:Address>"), std::string::npos);

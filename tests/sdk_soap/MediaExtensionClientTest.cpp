@@ -92,8 +92,9 @@ TEST_F(SimCameraTest, ExtensionResponseReading)
         _ns1__GetH265 rq;  // straight through the proxy: gSOAP's own result
         _ns1__GetH265Response rs;
         EXPECT_EQ(e.proxy()->GetH265(&rq, rs), c.rc);
-        if (c.rc == 0)
+        if (c.rc == 0) {
             EXPECT_EQ(static_cast<int>(rs.H265Status), c.code);
+        }
     }
 }
 
