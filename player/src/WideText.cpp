@@ -1,26 +1,10 @@
 #include "WideText.h"
 
+#include "Utf8Text.h"
+
 namespace ORVAVPLAY {
 namespace {
 constexpr size_t kMaxPathChars = 4096;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 }  // namespace
 
 std::u32string Utf16ToUtf32(const char16_t* text, size_t units) {
@@ -41,20 +25,15 @@ std::u32string Utf16ToUtf32(const char16_t* text, size_t units) {
 
 std::string Utf32ToUtf8(const std::u32string& text) {
     std::string out;
-    for (char32_t c : text) AppendUtf8(out, (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) ? 0xFFFD : c);
+    for (char32_t c : text) camvane::AppendUtf8(out, camvane::IsScalarValue(c) ? c : 0xFFFD);
     return out;
 }
 
 bool WidePathToUtf8(const wchar_t* path, std::string* out) {
     out->clear();
     if (!path || !path[0]) return false;
-    for (size_t i = 0; path[i]; ++i) {
-        if (i >= kMaxPathChars) return false;
-        const auto c = static_cast<uint32_t>(path[i]);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        AppendUtf8(*out, static_cast<char32_t>(c));
-    }
-    return true;
+    const std::wstring_view text(path);
+    return text.size() <= kMaxPathChars && camvane::WideToUtf8(text, out);
 }
 
 }  // namespace ORVAVPLAY

@@ -37,18 +37,15 @@ assign_clear.
 
 import ipaddress
 import os
-import socket
-import struct
 import subprocess
 import xml.etree.ElementTree as ET
 
 import guard
+import udp
 
 GROUP = "226.0.0.1"
 PORT = 4096
 CIPHER_BLOCK = 256
-IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
-IP_RECVTTL = getattr(socket, "IP_RECVTTL", 12)
 BAD_KEY = "-----BEGIN PUBLIC KEY-----\nTm8ga2V5IGF0IGFsbA==\n-----END PUBLIC KEY-----\n"
 FIELDS = ("hardwareAddress", "address", "userName", "password", "networkParameters/addressType",
           "networkParameters/dhcpEnabled", "networkParameters/ipAddress",
@@ -107,15 +104,8 @@ class AssignService:
         self.datagrams = []
         self.replies = []
         self._keys = {}  # (mac, bits) -> (private PEM, public PEM)
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.bind(("", PORT))
-        mreq = struct.pack("=4s4si", socket.inet_aton(GROUP), b"\0" * 4, sim.interface.index)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, mreq)
-        s.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
-        s.setsockopt(socket.IPPROTO_IP, IP_RECVTTL, 1)
-        self.sock = s
-        sim.loop.add_reader(s, self._on_datagram)
+        self.sock = udp.group_socket(GROUP, PORT, sim.interface.index)
+        sim.loop.add_reader(self.sock, self._on_datagram)
 
     def commands(self):
         return {"assign_log": self._log, "assign_key": self._key_command, "assign_clear": self._clear}
@@ -147,13 +137,7 @@ class AssignService:
         return None
 
     def _on_datagram(self, sock):
-        data, anc, _, (src, sport) = sock.recvmsg(65536, 256)
-        dst, ttl = None, None
-        for level, kind, value in anc:
-            if level == socket.IPPROTO_IP and kind == IP_PKTINFO:
-                dst = socket.inet_ntoa(value[8:12])
-            elif level == socket.IPPROTO_IP and kind == socket.IP_TTL:
-                ttl = struct.unpack("=i", value[:4])[0]
+        data, src, sport, ttl, dst = udp.receive(sock)
         rec = {"len": len(data), "ttl": ttl, "src": src, "sport": sport, "dst": dst, "hex": data.hex(),
                "text": data.decode("latin-1"), "kind": "other", "camera": None}
         self.datagrams.append(rec)
@@ -256,9 +240,8 @@ class AssignService:
             to, ifindex = GROUP, self.sim.interface.index
         else:
             to, ifindex = dst, 0
-        pktinfo = struct.pack("=i4s4s", ifindex, socket.inet_aton(cam.ip), b"\0" * 4)
         try:
-            self.sock.sendmsg([payload], [(socket.IPPROTO_IP, IP_PKTINFO, pktinfo)], 0, (to, dport))
+            udp.send_from(self.sock, payload, cam.ip, (to, dport), ifindex)
             self.replies.append({"from": cam.ip, "to": to, "port": dport, "via": via,
                                  "text": payload.decode("latin-1")})
         except OSError as exc:

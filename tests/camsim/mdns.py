@@ -30,6 +30,8 @@ import random
 import socket
 import struct
 
+import udp
+
 GROUP = "224.0.0.251"
 PORT = 5353
 SERVICE = "_orvandel-cam._tcp.local"
@@ -38,8 +40,6 @@ CLASS_IN = 1
 CACHE_FLUSH = 0x8000
 HEADER = struct.Struct("!HHHHHH")
 
-IP_RECVTTL = getattr(socket, "IP_RECVTTL", 12)
-IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
 
 
 def read_name(data, at):
@@ -198,16 +198,9 @@ class Mdns:
         self.received = []
         self.sent = 0
         self._rng = random.Random(sim.seed)
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
-        s.bind(("", PORT))
-        mreq = struct.pack("=4s4si", socket.inet_aton(GROUP), b"\0" * 4, sim.interface.index)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, mreq)
+        s = udp.group_socket(GROUP, PORT, sim.interface.index, sndbuf=4 << 20)
         s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 255)
         s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_LOOP, 0)
-        s.setsockopt(socket.IPPROTO_IP, IP_RECVTTL, 1)
-        s.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
         self.sock = s
         sim.loop.add_reader(s, self._on_datagram)
 
@@ -226,13 +219,7 @@ class Mdns:
         return {}
 
     def _on_datagram(self, sock):
-        data, anc, _flags, (src, sport) = sock.recvmsg(65536, 256)
-        ttl, dst = None, None
-        for level, kind, value in anc:
-            if level == socket.IPPROTO_IP and kind == socket.IP_TTL:
-                ttl = struct.unpack("=i", value[:4])[0]
-            elif level == socket.IPPROTO_IP and kind == IP_PKTINFO:
-                dst = socket.inet_ntoa(value[8:12])
+        data, src, sport, ttl, dst = udp.receive(sock)
         entry = {"len": len(data), "ttl": ttl, "src": src, "sport": sport, "dst": dst}
         self.received.append(entry)
         try:
@@ -265,9 +252,8 @@ class Mdns:
 
     def _answer(self, cam, m, legacy, to):
         payload = payload_for(cam, m, legacy)
-        pktinfo = struct.pack("=i4s4s", self.sim.interface.index, socket.inet_aton(cam.ip), b"\0" * 4)
         try:
-            self.sock.sendmsg([payload], [(socket.IPPROTO_IP, IP_PKTINFO, pktinfo)], 0, to)
+            udp.send_from(self.sock, payload, cam.ip, to, self.sim.interface.index)
             self.sent += 1
         except OSError as exc:
             self.sim.warn("mdns answer from %s failed: %s" % (cam.ip, exc))

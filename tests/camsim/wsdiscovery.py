@@ -22,10 +22,10 @@ A restarting camera answers no Probe; one that moved answers from its new addres
 """
 
 import random
-import socket
-import struct
 import uuid
 import xml.etree.ElementTree as ET
+
+import udp
 
 GROUP = "239.255.255.250"
 PORT = 3702
@@ -38,8 +38,6 @@ ACTION_MATCHES = NS_WSD + "/ProbeMatches"
 ANONYMOUS = NS_WSA + "/role/anonymous"
 SCOPE = "onvif://www.onvif.org/"
 
-IP_RECVTTL = getattr(socket, "IP_RECVTTL", 12)
-IP_PKTINFO = getattr(socket, "IP_PKTINFO", 8)
 
 
 def probe_info(text):
@@ -110,16 +108,8 @@ class WsDiscovery:
         self.sent = 0
         self._answered = {}
         self._rng = random.Random(sim.seed)
-        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4 << 20)
-        s.bind(("", PORT))
-        mreq = struct.pack("=4s4si", socket.inet_aton(GROUP), b"\0" * 4, sim.interface.index)
-        s.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, mreq)
-        s.setsockopt(socket.IPPROTO_IP, IP_RECVTTL, 1)
-        s.setsockopt(socket.IPPROTO_IP, IP_PKTINFO, 1)
-        self.sock = s
-        sim.loop.add_reader(s, self._on_datagram)
+        self.sock = udp.group_socket(GROUP, PORT, sim.interface.index, sndbuf=4 << 20)
+        sim.loop.add_reader(self.sock, self._on_datagram)
 
     def commands(self):
         return {"discovery_log": self._log, "discovery_clear": self._clear}
@@ -137,13 +127,7 @@ class WsDiscovery:
         return {}
 
     def _on_datagram(self, sock):
-        data, anc, flags, (src, sport) = sock.recvmsg(65536, 256)
-        ttl, dst = None, None
-        for level, kind, value in anc:
-            if level == socket.IPPROTO_IP and kind == socket.IP_TTL:
-                ttl = struct.unpack("=i", value[:4])[0]
-            elif level == socket.IPPROTO_IP and kind == IP_PKTINFO:
-                dst = socket.inet_ntoa(value[8:12])
+        data, src, sport, ttl, dst = udp.receive(sock)
         text = data.decode("utf-8", "replace")
         self.received.append({"len": len(data), "ttl": ttl, "src": src, "sport": sport,
                               "dst": dst, "text": text})
@@ -168,9 +152,8 @@ class WsDiscovery:
             filler = int(pad_to) - len(payload) - len("<!---->")
             if filler > 0:
                 payload += b"<!--" + b"x" * filler + b"-->"
-        pktinfo = struct.pack("=i4s4s", 0, socket.inet_aton(cam.ip), b"\0" * 4)
         try:
-            self.sock.sendmsg([payload], [(socket.IPPROTO_IP, IP_PKTINFO, pktinfo)], 0, (dst, dport))
+            udp.send_from(self.sock, payload, cam.ip, (dst, dport))
             self.sent += 1
         except OSError as exc:
             self.sim.warn("discovery answer from %s failed: %s" % (cam.ip, exc))
