@@ -71,7 +71,9 @@ void WriteFile(const std::string& path, const Bytes& bytes)
 bool MakeHevcClip(const std::string& path, int width, int height, int frames,
                   const std::string& x265Params, const std::string& pixFmt)
 {
-    std::string params = "log-level=error";
+    // One encoder thread: libx265 corrupts its heap on tiny frames when its
+    // thread pool is sized for two cores, and one thread keeps clips the same.
+    std::string params = "log-level=error:pools=1:frame-threads=1";
     if (!x265Params.empty())
         params += ":" + x265Params;
     return RunFfmpeg({"-f", "lavfi", "-i",

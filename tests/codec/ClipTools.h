@@ -34,7 +34,7 @@ Bytes ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const Bytes& bytes);
 
 // Encodes frames of lavfi's testsrc of the given size with libx265
-// (ultrafast; x265Params are appended to log-level=error) into a raw Annex B
+// (ultrafast, one thread; x265Params are appended) into a raw Annex B
 // stream. pixFmt is the encoder's input format.
 bool MakeHevcClip(const std::string& path, int width, int height, int frames,
                   const std::string& x265Params, const std::string& pixFmt = "yuv420p");

@@ -72,7 +72,7 @@ protected:
             "color=c=red:s=80x120:r=10:d=20[l];color=c=blue:s=80x120:r=10:d=20[r];[l][r]hstack",
             "-pix_fmt", "yuv420p", "-g", "10"};
         if (codec == "h265") {
-            argv.insert(argv.end(), {"-c:v", "libx265", "-x265-params", "log-level=error"});
+            argv.insert(argv.end(), {"-c:v", "libx265", "-x265-params", "log-level=error:pools=1:frame-threads=1"});
         } else {
             argv.insert(argv.end(), {"-c:v", "libx264"});
         }
