@@ -27,19 +27,8 @@ using Clock = std::chrono::steady_clock;
 
 using Results = camvane::test::SearchResults;
 
-struct Search {
-    IDiscover* discover = CreateONIFDiscoverObject();
-    Results results;
-    explicit Search(const std::string& local = "192.0.2.1")
-    {
-        discover->SetCallbacks(&Results::OnFound, &Results::OnDone, &results);
-        discover->SetLocalIP(local);
-    }
-    ~Search()
-    {
-        if (discover)
-            discover->Release();
-    }
+struct Search : camvane::test::SearchObject<&CreateONIFDiscoverObject> {
+    using SearchObject::SearchObject;
     int Socket() const { return static_cast<CONVIFDiscover*>(discover)->Socket(); }
 };
 

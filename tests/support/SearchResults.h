@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DiscoverDeviceInfo.h"
+#include "IDiscover.h"
 
 namespace camvane::test {
 
@@ -48,6 +49,25 @@ struct SearchResults {
             EXPECT_TRUE(out.emplace(found[i].mac, found[i]).second) << "reported twice: " << found[i].mac;
         return out;
     }
+};
+
+// A search object of one library, wired to a SearchResults, on one interface.
+template <IDiscover* (*Create)()>
+struct SearchObject {
+    IDiscover* discover = Create();
+    SearchResults results;
+    explicit SearchObject(const std::string& local = "192.0.2.1")
+    {
+        discover->SetCallbacks(&SearchResults::OnFound, &SearchResults::OnDone, &results);
+        discover->SetLocalIP(local);
+    }
+    ~SearchObject()
+    {
+        if (discover)
+            discover->Release();
+    }
+    SearchObject(const SearchObject&) = delete;
+    SearchObject& operator=(const SearchObject&) = delete;
 };
 
 } // namespace camvane::test

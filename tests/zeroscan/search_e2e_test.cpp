@@ -29,19 +29,8 @@ const char* kService = "_orvandel-cam._tcp.local";
 
 using Results = camvane::test::SearchResults;
 
-struct Search {
-    IDiscover* discover = CreateDiscoverObject();
-    Results results;
-    explicit Search(const std::string& local = "192.0.2.1")
-    {
-        discover->SetCallbacks(&Results::OnFound, &Results::OnDone, &results);
-        discover->SetLocalIP(local);
-    }
-    ~Search()
-    {
-        if (discover)
-            discover->Release();
-    }
+struct Search : camvane::test::SearchObject<&CreateDiscoverObject> {
+    using SearchObject::SearchObject;
     // Starts one more search and waits for its end; the seconds it took.
     double Run()
     {
