@@ -3,7 +3,4 @@
 #include "ExportMacros.h"
 #include "ONVIFDiscover.h"
 
-extern "C" CAMVANE_EXPORT IDiscover* CreateONIFDiscoverObject()
-{
-    return new (std::nothrow) CONVIFDiscover;
-}
+extern "C" CAMVANE_EXPORT IDiscover* CreateONIFDiscoverObject() { return new (std::nothrow) CONVIFDiscover; }

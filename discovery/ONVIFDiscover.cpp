@@ -12,10 +12,7 @@
 #include "ProbeMatch.h"
 #include "ProbeMessage.h"
 
-CONVIFDiscover::CONVIFDiscover()
-{
-    m_thread.SetExitHook(&CONVIFDiscover::OnLoopExit, this);
-}
+CONVIFDiscover::CONVIFDiscover() { m_thread.SetExitHook(&CONVIFDiscover::OnLoopExit, this); }
 
 CONVIFDiscover::~CONVIFDiscover()
 {

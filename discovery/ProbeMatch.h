@@ -16,10 +16,7 @@ struct ProbeMatchFields {
 // empty; an answer counts only when Accepted().
 void ParseProbeMatch(std::string_view datagram, ProbeMatchFields* out);
 
-inline bool Accepted(const ProbeMatchFields& f)
-{
-    return !f.mac.empty() && !f.model.empty();
-}
+inline bool Accepted(const ProbeMatchFields& f) { return !f.mac.empty() && !f.model.empty(); }
 
 // False only for a link-local sender seen from an interface that is not
 // link-local: such a device cannot be reached directly. Both addresses in

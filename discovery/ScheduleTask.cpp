@@ -38,10 +38,7 @@ ScheduleTask::~ScheduleTask()
     }
 }
 
-void ScheduleTask::Release()
-{
-    delete this;
-}
+void ScheduleTask::Release() { delete this; }
 
 ScheduleTask::SocketSet& ScheduleTask::SetFor(int event)
 {
@@ -53,10 +50,7 @@ const ScheduleTask::SocketSet& ScheduleTask::SetFor(int event) const
     return event == EVENT_READ ? m_readSet : event == EVENT_WRITE ? m_writeSet : m_exceptSet;
 }
 
-bool ScheduleTask::IsWatched(int socket, int event) const
-{
-    return SetFor(event).Contains(socket);
-}
+bool ScheduleTask::IsWatched(int socket, int event) const { return SetFor(event).Contains(socket); }
 
 int ScheduleTask::PendingTimers() const
 {
@@ -90,10 +84,7 @@ void ScheduleTask::AddTimer(int delayMs, TimerCallback callback, void* user)
     m_timers = new TimerRecord{m_timers, user, callback, delayMs, MonotonicMicros()};
 }
 
-void ScheduleTask::Stop()
-{
-    m_stop.store(true);
-}
+void ScheduleTask::Stop() { m_stop.store(true); }
 
 void ScheduleTask::Run()
 {

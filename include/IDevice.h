@@ -79,8 +79,8 @@ public:
     virtual void GetPassword(std::string& out) = 0;
     virtual int UpgradeFirmware(std::wstring path) = 0;
     virtual int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) = 0;
-    virtual int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
-                           std::string gateway, bool* rebootNeeded) = 0;
+    virtual int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
+                           bool* rebootNeeded) = 0;
     virtual int GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2) = 0;
     virtual int SetDNS(bool fromDhcp, std::string dns1, std::string dns2) = 0;
     virtual int GetStreamUri(int subStream, std::string* uri) = 0;

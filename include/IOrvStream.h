@@ -10,10 +10,10 @@ using OrvWindowHandle = uintptr_t;
 // Results of the IOrvStream operations.
 enum OrvStreamResult : int {
     ORV_STREAM_OK = 0,
-    ORV_STREAM_E_ADDRESS = -1,   // not an rtsp/rtsps address, or not usable as one
-    ORV_STREAM_E_NOT_OPEN = -2,  // Play before a successful Open
-    ORV_STREAM_E_BUSY = -3,      // Open while the stream plays
-    ORV_STREAM_E_FAIL = -4,      // out of resources (no thread)
+    ORV_STREAM_E_ADDRESS = -1,  // not an rtsp/rtsps address, or not usable as one
+    ORV_STREAM_E_NOT_OPEN = -2, // Play before a successful Open
+    ORV_STREAM_E_BUSY = -3,     // Open while the stream plays
+    ORV_STREAM_E_FAIL = -4,     // out of resources (no thread)
 };
 
 // One live RTSP stream. Made and freed only by StreamerFactory, so the

@@ -26,10 +26,7 @@ struct Result {
     double ffmpegFps = 0;
 };
 
-void CountPicture(const DecodedFrame* frame, void* user)
-{
-    *static_cast<int*>(user) += frame->kind == 0;
-}
+void CountPicture(const DecodedFrame* frame, void* user) { *static_cast<int*>(user) += frame->kind == 0; }
 
 // One run: every packet through a fresh decoder.
 double DecohubFps(CodecType type, const std::vector<Bytes>& packets, int* pictures)
@@ -42,8 +39,7 @@ double DecohubFps(CodecType type, const std::vector<Bytes>& packets, int* pictur
         const EncodedPacket packet{p.data(), static_cast<int32_t>(p.size()), 0};
         decoder->Decode(&packet);
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Decohub::ReleaseDecoder(decoder, type);
     *pictures = count;
     return seconds > 0 ? count / seconds : 0;
@@ -53,8 +49,7 @@ double DecohubFps(CodecType type, const std::vector<Bytes>& packets, int* pictur
 // rtime), which leaves out its start-up.
 double FfmpegFps(const std::string& clip, const std::string& log, int frames)
 {
-    if (!decohub::test::RunFfmpeg({"-benchmark", "-threads", "1", "-i", clip, "-f", "null", "-"},
-                                  log))
+    if (!decohub::test::RunFfmpeg({"-benchmark", "-threads", "1", "-i", clip, "-f", "null", "-"}, log))
         return 0;
     std::ifstream in(log);
     std::string line;
@@ -83,8 +78,8 @@ std::vector<Bytes> SplitJpegs(const Bytes& stream)
     return out;
 }
 
-bool Report(const char* name, CodecType type, const std::string& clip,
-            const std::vector<Bytes>& packets, const std::string& log)
+bool Report(const char* name, CodecType type, const std::string& clip, const std::vector<Bytes>& packets,
+            const std::string& log)
 {
     // Runs alternate, so that load from elsewhere falls on both alike; the
     // best of each counts.
@@ -96,17 +91,16 @@ bool Report(const char* name, CodecType type, const std::string& clip,
         theirs = std::max(theirs, FfmpegFps(clip, log, g_frames));
     }
     if (pictures != g_frames || ours <= 0 || theirs <= 0) {
-        std::printf("%-26s failed (pictures %d, decohub %.1f fps, ffmpeg %.1f fps)\n", name,
-                    pictures, ours, theirs);
+        std::printf("%-26s failed (pictures %d, decohub %.1f fps, ffmpeg %.1f fps)\n", name, pictures, ours, theirs);
         return false;
     }
     const double ratio = ours / theirs;
-    std::printf("%-26s decohub %7.1f fps  ffmpeg %7.1f fps  ratio %.3f  %s\n", name, ours, theirs,
-                ratio, ratio >= 0.95 ? "ok" : "BELOW 0.95");
+    std::printf("%-26s decohub %7.1f fps  ffmpeg %7.1f fps  ratio %.3f  %s\n", name, ours, theirs, ratio,
+                ratio >= 0.95 ? "ok" : "BELOW 0.95");
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -126,9 +120,9 @@ int main(int argc, char** argv)
 
     for (const char* format : {"yuvj420p", "yuvj422p"}) {
         const std::string mjpeg = dir.Path(std::string("1080p-") + format + ".mjpeg");
-        if (!decohub::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25",
-                                       "-frames:v", std::to_string(g_frames), "-pix_fmt", format,
-                                       "-q:v", "4", "-f", "mjpeg", mjpeg})) {
+        if (!decohub::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v",
+                                       std::to_string(g_frames), "-pix_fmt", format, "-q:v", "4", "-f", "mjpeg",
+                                       mjpeg})) {
             std::printf("could not make the MJPEG clip\n");
             return 1;
         }

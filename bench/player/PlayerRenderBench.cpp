@@ -28,10 +28,13 @@ constexpr int W = 1920, H = 1080;
 struct Frame {
     std::vector<uint8_t> y, u, v;
     MediaFrame f{};
-    Frame() : y(W * H), u(W / 2 * H / 2), v(W / 2 * H / 2) {
+    Frame() : y(W * H), u(W / 2 * H / 2), v(W / 2 * H / 2)
+    {
         for (int r = 0; r < H; ++r)
-            for (int x = 0; x < W; ++x) y[r * W + x] = static_cast<uint8_t>(16 + (x + r) % 220);
-        for (size_t i = 0; i < u.size(); ++i) u[i] = static_cast<uint8_t>(i * 7), v[i] = static_cast<uint8_t>(i * 3);
+            for (int x = 0; x < W; ++x)
+                y[r * W + x] = static_cast<uint8_t>(16 + (x + r) % 220);
+        for (size_t i = 0; i < u.size(); ++i)
+            u[i] = static_cast<uint8_t>(i * 7), v[i] = static_cast<uint8_t>(i * 3);
         f.planeY = y.data();
         f.planeU = u.data();
         f.planeV = v.data();
@@ -44,7 +47,8 @@ struct Frame {
 
 // Best of several runs, in milliseconds per call.
 template <typename Fn>
-double BestMs(Fn fn, int reps = 30) {
+double BestMs(Fn fn, int reps = 30)
+{
     double best = 1e9;
     for (int i = 0; i < reps; ++i) {
         auto t0 = Clock::now();
@@ -54,15 +58,17 @@ double BestMs(Fn fn, int reps = 30) {
     return best;
 }
 
-double CpuSeconds() {
+double CpuSeconds()
+{
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
     Frame frame;
     auto screen = std::make_shared<softrender::MemoryScreen>(1);
     screen->AddWindow(1, 0, W, H);
@@ -71,8 +77,8 @@ int main() {
 
     // libswscale, as the snapshots use it.
     std::vector<uint8_t> bgra(static_cast<size_t>(W) * H * 4);
-    SwsContext* ctx = sws_getContext(W, H, AV_PIX_FMT_YUV420P, W, H, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                     nullptr);
+    SwsContext* ctx =
+        sws_getContext(W, H, AV_PIX_FMT_YUV420P, W, H, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     const uint8_t* src[4] = {frame.y.data(), frame.u.data(), frame.v.data(), nullptr};
     const int ss[4] = {W, W / 2, W / 2, 0};
     uint8_t* dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
@@ -123,8 +129,8 @@ int main() {
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         const double cpu = CpuSeconds() - cpu0;
         player.Stop();
-        std::printf("25 fps 1080p into one window: %.1f %% of one core (%llu frames drawn of %d)\n",
-                    100.0 * cpu / wall, static_cast<unsigned long long>(screen->PresentCount(1) - before), frames);
+        std::printf("25 fps 1080p into one window: %.1f %% of one core (%llu frames drawn of %d)\n", 100.0 * cpu / wall,
+                    static_cast<unsigned long long>(screen->PresentCount(1) - before), frames);
     }
     return 0;
 }

@@ -25,10 +25,7 @@ namespace {
 constexpr int kLoginThreads = 13;
 constexpr int kLoginRequests = 4; // capabilities, name read, name write, identity
 
-double Seconds(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double>(d).count();
-}
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 long ResidentKiB()
 {
@@ -113,8 +110,8 @@ int main(int argc, char** argv)
     std::printf("search time              %.2f s\n", searchSeconds);
     std::printf("logged in                %d of %zu\n", loggedIn.load(), devices.size());
     std::printf("login time               %.2f s (%d threads)\n", loginSeconds, kLoginThreads);
-    std::printf("login floor              %.2f s (%.0f rounds x %d requests x %d ms both ways)\n", floorSeconds,
-                rounds, kLoginRequests, 2 * delayMs);
+    std::printf("login floor              %.2f s (%.0f rounds x %d requests x %d ms both ways)\n", floorSeconds, rounds,
+                kLoginRequests, 2 * delayMs);
     std::printf("login time / floor       %.3f\n", floorSeconds > 0 ? loginSeconds / floorSeconds : 0.0);
     std::printf("resident memory          %.1f MiB\n", ResidentKiB() / 1024.0);
     manager->UnregisterResponser(&waiter);

@@ -66,8 +66,8 @@ int main(int argc, char** argv)
     camvane::test::RequirePrivateNetns();
     camvane::test::SimControl sim;
     // The account admin/admin; without a token the camera answers with its fault.
-    sim.SetCameras(nlohmann::json::array(
-        {{{"ip", kCamera}, {"soap", {{"maker_url", CAMVANE_MAKER_URL}, {"auth", true}}}}}));
+    sim.SetCameras(
+        nlohmann::json::array({{{"ip", kCamera}, {"soap", {{"maker_url", CAMVANE_MAKER_URL}, {"auth", true}}}}}));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

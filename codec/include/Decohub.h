@@ -11,8 +11,8 @@
 enum CodecType : int32_t {
     CODEC_TYPE_MJPEG = 1,
     CODEC_TYPE_H265 = 2,
-    CODEC_TYPE_VOICE1 = 3,  // G.711 A-law
-    CODEC_TYPE_VOICE2 = 4,  // G.711 mu-law
+    CODEC_TYPE_VOICE1 = 3, // G.711 A-law
+    CODEC_TYPE_VOICE2 = 4, // G.711 mu-law
 };
 
 // One encoded packet. H.265 packets carry Annex B NAL units (parameter sets,
@@ -21,7 +21,7 @@ enum CodecType : int32_t {
 struct EncodedPacket {
     const uint8_t* data;
     int32_t size;
-    uint32_t timeStamp;  // handed to the video decoders, ignored for voice
+    uint32_t timeStamp; // handed to the video decoders, ignored for voice
 };
 
 // What a decoder hands to its callback. Video (kind 0) is planar YUV 4:2:0:
@@ -30,7 +30,7 @@ struct EncodedPacket {
 // (kind 1) is signed 16-bit PCM. The record and its buffers are valid only
 // during the callback.
 struct DecodedFrame {
-    int32_t kind;  // 0 video, 1 audio
+    int32_t kind; // 0 video, 1 audio
     uint8_t* planeY;
     uint8_t* planeU;
     uint8_t* planeV;

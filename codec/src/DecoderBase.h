@@ -20,13 +20,10 @@ public:
 protected:
     // A packet without bytes never reaches a decoder: libavcodec would take
     // an empty one as the end of the stream and decode nothing more.
-    static bool HasPayload(const EncodedPacket* packet)
-    {
-        return packet && packet->data && packet->size > 0;
-    }
+    static bool HasPayload(const EncodedPacket* packet) { return packet && packet->data && packet->size > 0; }
 
-    static DecodedFrame VideoFrame(uint8_t* y, uint8_t* u, uint8_t* v, int32_t strideY,
-                                   int32_t strideUV, int32_t width, int32_t height)
+    static DecodedFrame VideoFrame(uint8_t* y, uint8_t* u, uint8_t* v, int32_t strideY, int32_t strideUV, int32_t width,
+                                   int32_t height)
     {
         DecodedFrame frame{};
         frame.kind = 0;
@@ -53,4 +50,4 @@ private:
     void* user_ = nullptr;
 };
 
-}  // namespace decohub
+} // namespace decohub

@@ -11,28 +11,19 @@
 
 namespace {
 
-bool IsVoice(CodecType type)
-{
-    return type == CODEC_TYPE_VOICE1 || type == CODEC_TYPE_VOICE2;
-}
+bool IsVoice(CodecType type) { return type == CODEC_TYPE_VOICE1 || type == CODEC_TYPE_VOICE2; }
 
-bool IsKnown(CodecType type)
-{
-    return type == CODEC_TYPE_MJPEG || type == CODEC_TYPE_H265 || IsVoice(type);
-}
+bool IsKnown(CodecType type) { return type == CODEC_TYPE_MJPEG || type == CODEC_TYPE_H265 || IsVoice(type); }
 
-}  // namespace
+} // namespace
 
 IDecoder* Decohub::CreateDecoder(CodecType type)
 {
     switch (type) {
-    case CODEC_TYPE_MJPEG:
-        return new (std::nothrow) decohub::HiSiMJPEGDecoder;
-    case CODEC_TYPE_H265:
-        return new (std::nothrow) decohub::HiSiH265VideoDecoder;
+    case CODEC_TYPE_MJPEG: return new (std::nothrow) decohub::HiSiMJPEGDecoder;
+    case CODEC_TYPE_H265: return new (std::nothrow) decohub::HiSiH265VideoDecoder;
     case CODEC_TYPE_VOICE1:
-    case CODEC_TYPE_VOICE2:
-        return new (std::nothrow) decohub::HiSiAudioDecoder(type);
+    case CODEC_TYPE_VOICE2: return new (std::nothrow) decohub::HiSiAudioDecoder(type);
     }
     return nullptr;
 }

@@ -5,13 +5,9 @@
 
 namespace decohub {
 
-int VoiceCodecFor(CodecType type)
-{
-    return type == CODEC_TYPE_VOICE1 ? VOICE_CODEC_ALAW : VOICE_CODEC_MULAW;
-}
+int VoiceCodecFor(CodecType type) { return type == CODEC_TYPE_VOICE1 ? VOICE_CODEC_ALAW : VOICE_CODEC_MULAW; }
 
-HiSiAudioDecoder::HiSiAudioDecoder(CodecType type)
-    : type_(type), state_(new (std::nothrow) VoiceState)
+HiSiAudioDecoder::HiSiAudioDecoder(CodecType type) : type_(type), state_(new (std::nothrow) VoiceState)
 {
     if (state_)
         VoiceReset(state_.get(), VoiceCodecFor(type));
@@ -25,7 +21,7 @@ bool HiSiAudioDecoder::Decode(const EncodedPacket* packet)
     frame_.fill(0);
     frame_[0] = 0x00;
     frame_[1] = 0x01;
-    frame_[2] = static_cast<uint8_t>(size / 2);  // payload length in 16-bit words
+    frame_[2] = static_cast<uint8_t>(size / 2); // payload length in 16-bit words
     frame_[3] = 0x00;
     std::memcpy(frame_.data() + kVoiceHeaderBytes, packet->data, size);
 
@@ -42,4 +38,4 @@ bool HiSiAudioDecoder::Decode(const EncodedPacket* packet)
     return true;
 }
 
-}  // namespace decohub
+} // namespace decohub

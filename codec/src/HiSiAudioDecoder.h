@@ -30,4 +30,4 @@ private:
 // Codec number of the voice engine for a voice CodecType (3 or 4).
 int VoiceCodecFor(CodecType type);
 
-}  // namespace decohub
+} // namespace decohub

@@ -6,8 +6,7 @@
 
 namespace decohub {
 
-HiSiAudioEncoder::HiSiAudioEncoder(CodecType type)
-    : type_(type), state_(new (std::nothrow) VoiceState)
+HiSiAudioEncoder::HiSiAudioEncoder(CodecType type) : type_(type), state_(new (std::nothrow) VoiceState)
 {
     if (state_)
         VoiceReset(state_.get(), VoiceCodecFor(type));
@@ -24,4 +23,4 @@ bool HiSiAudioEncoder::Encode(const int16_t* samples, int32_t byteCount, uint8_t
     return VoiceEncodeFrame(state_.get(), samples, output, byteCount / 2) == 0;
 }
 
-}  // namespace decohub
+} // namespace decohub

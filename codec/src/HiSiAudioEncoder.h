@@ -22,4 +22,4 @@ private:
     std::unique_ptr<VoiceState> state_;
 };
 
-}  // namespace decohub
+} // namespace decohub

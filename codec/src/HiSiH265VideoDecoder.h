@@ -18,4 +18,4 @@ private:
     std::unique_ptr<H265Kit> kit_;
 };
 
-}  // namespace decohub
+} // namespace decohub

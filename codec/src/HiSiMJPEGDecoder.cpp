@@ -16,9 +16,8 @@ bool HiSiMJPEGDecoder::Decode(const EncodedPacket* packet)
         return false;
 
     // Packed planes: rows of width bytes, chroma rows of width / 2.
-    Deliver(VideoFrame(out.planeY, out.planeU, out.planeV, out.width, out.width / 2, out.width,
-                       out.height));
+    Deliver(VideoFrame(out.planeY, out.planeU, out.planeV, out.width, out.width / 2, out.width, out.height));
     return true;
 }
 
-}  // namespace decohub
+} // namespace decohub

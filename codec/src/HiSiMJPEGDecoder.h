@@ -18,4 +18,4 @@ private:
     std::unique_ptr<MjpegLibrary> library_;
 };
 
-}  // namespace decohub
+} // namespace decohub

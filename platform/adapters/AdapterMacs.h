@@ -8,9 +8,9 @@ namespace camvane {
 
 // One link-layer entry of the host's interface list.
 struct AdapterLink {
-    unsigned index = 0;            // interface index
+    unsigned index = 0; // interface index
     bool loopback = false;
-    std::vector<uint8_t> address;  // hardware address as the kernel reports it
+    std::vector<uint8_t> address; // hardware address as the kernel reports it
 };
 
 // MAC texts of the given links: the first six address bytes as 12 upper-case

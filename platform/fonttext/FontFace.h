@@ -7,13 +7,13 @@
 namespace fonttext {
 
 struct TextExtent {
-    int cx = 0;  // advance width in pixels
-    int cy = 0;  // line height in pixels
+    int cx = 0; // advance width in pixels
+    int cy = 0; // line height in pixels
 };
 
 struct FontRequest {
-    std::string family;  // UTF-8; empty gives the system's default face
-    int pixelHeight = 16;  // em height in pixels, or the whole cell with cellHeight
+    std::string family;   // UTF-8; empty gives the system's default face
+    int pixelHeight = 16; // em height in pixels, or the whole cell with cellHeight
     bool cellHeight = false;
     bool bold = false;
     bool italic = false;
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace fonttext
+} // namespace fonttext

@@ -10,11 +10,13 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
+void Put16(std::vector<uint8_t>& b, uint32_t v)
+{
     b.push_back(v & 0xFF);
     b.push_back((v >> 8) & 0xFF);
 }
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
+void Put32(std::vector<uint8_t>& b, uint32_t v)
+{
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
@@ -23,21 +25,27 @@ bool SizeOk(const uint8_t* p, int w, int h) { return p && w > 0 && h > 0 && w <=
 
 // Writes everything or nothing useful: a short write or a failed close is an
 // error, and the partial file is removed.
-bool WriteAll(const std::string& path, const uint8_t* head, size_t headLen, const uint8_t* body,
-              size_t bodyLen) {
+bool WriteAll(const std::string& path, const uint8_t* head, size_t headLen, const uint8_t* body, size_t bodyLen)
+{
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = std::fwrite(head, 1, headLen, f) == headLen;
-    if (ok && bodyLen) ok = std::fwrite(body, 1, bodyLen, f) == bodyLen;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) std::remove(path.c_str());
+    if (ok && bodyLen)
+        ok = std::fwrite(body, 1, bodyLen, f) == bodyLen;
+    if (std::fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        std::remove(path.c_str());
     return ok;
 }
 
-}  // namespace
+} // namespace
 
-bool WriteBmp(const std::string& path, const uint8_t* bgra, int width, int height) {
-    if (!SizeOk(bgra, width, height)) return false;
+bool WriteBmp(const std::string& path, const uint8_t* bgra, int width, int height)
+{
+    if (!SizeOk(bgra, width, height))
+        return false;
     const uint32_t rowBytes = static_cast<uint32_t>(width) * 4;
     const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
     std::vector<uint8_t> head;
@@ -46,14 +54,14 @@ bool WriteBmp(const std::string& path, const uint8_t* bgra, int width, int heigh
     Put32(head, 54 + imageBytes);
     Put32(head, 0);
     Put32(head, 54);
-    Put32(head, 40);  // info header
+    Put32(head, 40); // info header
     Put32(head, static_cast<uint32_t>(width));
-    Put32(head, static_cast<uint32_t>(height));  // positive: rows stored bottom-up
+    Put32(head, static_cast<uint32_t>(height)); // positive: rows stored bottom-up
     Put16(head, 1);
     Put16(head, 32);
-    Put32(head, 0);  // no compression
+    Put32(head, 0); // no compression
     Put32(head, imageBytes);
-    Put32(head, 2835);  // 72 dpi
+    Put32(head, 2835); // 72 dpi
     Put32(head, 2835);
     Put32(head, 0);
     Put32(head, 0);
@@ -65,10 +73,13 @@ bool WriteBmp(const std::string& path, const uint8_t* bgra, int width, int heigh
     return WriteAll(path, head.data(), head.size(), body.data(), body.size());
 }
 
-bool WriteJpeg(const std::string& path, const uint8_t* bgra, int width, int height, int quality) {
-    if (!SizeOk(bgra, width, height)) return false;
+bool WriteJpeg(const std::string& path, const uint8_t* bgra, int width, int height, int quality)
+{
+    if (!SizeOk(bgra, width, height))
+        return false;
     tjhandle tj = tjInitCompress();
-    if (!tj) return false;
+    if (!tj)
+        return false;
     unsigned char* out = nullptr;
     unsigned long outLen = 0;
     int rc = tjCompress2(tj, bgra, width, width * 4, height, TJPF_BGRA, &out, &outLen, TJSAMP_420, quality,
@@ -79,4 +90,4 @@ bool WriteJpeg(const std::string& path, const uint8_t* bgra, int width, int heig
     return ok;
 }
 
-}  // namespace imagefile
+} // namespace imagefile

@@ -10,4 +10,4 @@ namespace imagefile {
 bool WriteBmp(const std::string& path, const uint8_t* bgra, int width, int height);
 bool WriteJpeg(const std::string& path, const uint8_t* bgra, int width, int height, int quality = 90);
 
-}  // namespace imagefile
+} // namespace imagefile

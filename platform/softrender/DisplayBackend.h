@@ -5,8 +5,8 @@
 
 namespace softrender {
 
-using WindowId = unsigned long;  // an X11 window id (or a test window)
-using MonitorId = uint64_t;      // 0 means "no monitor"
+using WindowId = unsigned long; // an X11 window id (or a test window)
+using MonitorId = uint64_t;     // 0 means "no monitor"
 
 struct WindowRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -37,12 +37,11 @@ public:
     virtual WindowId TopLevelOf(WindowId window) = 0;
     virtual bool GetWindowRect(WindowId window, WindowRect* rect) = 0;
     // Shows a bgra image (top row first) stretched to the whole window.
-    virtual PresentStatus Present(int adapter, WindowId window, const uint32_t* bgra, int width,
-                                  int height) = 0;
+    virtual PresentStatus Present(int adapter, WindowId window, const uint32_t* bgra, int width, int height) = 0;
     // Device bookkeeping: a backend may lose an adapter's devices (mode change).
     virtual bool CanCreateDevice(int /*adapter*/) { return true; }
     virtual DeviceStatus CooperativeLevel(int /*adapter*/) { return DeviceStatus::Ok; }
     virtual bool ResetDevice(int /*adapter*/) { return true; }
 };
 
-}  // namespace softrender
+} // namespace softrender

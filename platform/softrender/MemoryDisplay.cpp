@@ -6,74 +6,88 @@ namespace softrender {
 
 MemoryScreen::MemoryScreen(int monitors) : monitors_(monitors) {}
 
-void MemoryScreen::AddWindow(WindowId window, int monitor, int width, int height, WindowId parent) {
+void MemoryScreen::AddWindow(WindowId window, int monitor, int width, int height, WindowId parent)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[window] = Window{monitor, width, height, parent};
 }
 
-void MemoryScreen::MoveWindow(WindowId window, int monitor) {
+void MemoryScreen::MoveWindow(WindowId window, int monitor)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[window].monitor = monitor;
 }
 
-void MemoryScreen::ResizeWindow(WindowId window, int width, int height) {
+void MemoryScreen::ResizeWindow(WindowId window, int width, int height)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     windows_[window].width = width;
     windows_[window].height = height;
 }
 
-void MemoryScreen::SetCaps(int adapter, const AdapterCaps& caps) {
+void MemoryScreen::SetCaps(int adapter, const AdapterCaps& caps)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     caps_[adapter] = caps;
 }
 
-void MemoryScreen::LoseAdapter(int adapter) {
+void MemoryScreen::LoseAdapter(int adapter)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     level_[adapter] = DeviceStatus::Lost;
 }
 
-void MemoryScreen::AllowReset(int adapter) {
+void MemoryScreen::AllowReset(int adapter)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     level_[adapter] = DeviceStatus::NotReset;
 }
 
-void MemoryScreen::FailDeviceCreation(int adapter, int times) {
+void MemoryScreen::FailDeviceCreation(int adapter, int times)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     failCreate_[adapter] = times;
 }
 
-void MemoryScreen::SetPresentHook(std::function<void(int, WindowId)> hook) {
+void MemoryScreen::SetPresentHook(std::function<void(int, WindowId)> hook)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     hook_ = std::move(hook);
 }
 
-bool MemoryScreen::LastPresent(WindowId window, Presented* out) const {
+bool MemoryScreen::LastPresent(WindowId window, Presented* out) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = presents_.find(window);
-    if (it == presents_.end()) return false;
+    if (it == presents_.end())
+        return false;
     *out = it->second;
     return true;
 }
 
-uint64_t MemoryScreen::PresentCount(WindowId window) const {
+uint64_t MemoryScreen::PresentCount(WindowId window) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = presents_.find(window);
     return it == presents_.end() ? 0 : it->second.count;
 }
 
-int MemoryScreen::DevicesCreated(int adapter) const {
+int MemoryScreen::DevicesCreated(int adapter) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = created_.find(adapter);
     return it == created_.end() ? 0 : it->second;
 }
 
-int MemoryScreen::Resets(int adapter) const {
+int MemoryScreen::Resets(int adapter) const
+{
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = resets_.find(adapter);
     return it == resets_.end() ? 0 : it->second;
 }
 
-bool MemoryScreen::WaitForPresents(WindowId window, uint64_t count, int timeoutMs) const {
+bool MemoryScreen::WaitForPresents(WindowId window, uint64_t count, int timeoutMs) const
+{
     std::unique_lock<std::mutex> lock(mutex_);
     return presented_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
         auto it = presents_.find(window);
@@ -81,55 +95,67 @@ bool MemoryScreen::WaitForPresents(WindowId window, uint64_t count, int timeoutM
     });
 }
 
-std::vector<MonitorId> MemoryDisplay::Monitors() {
+std::vector<MonitorId> MemoryDisplay::Monitors()
+{
     std::vector<MonitorId> out;
-    for (int i = 0; i < screen_->monitors_; ++i) out.push_back(MemoryScreen::MonitorHandle(i));
+    for (int i = 0; i < screen_->monitors_; ++i)
+        out.push_back(MemoryScreen::MonitorHandle(i));
     return out;
 }
 
-AdapterCaps MemoryDisplay::Caps(int adapter) {
+AdapterCaps MemoryDisplay::Caps(int adapter)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto it = screen_->caps_.find(adapter);
     return it == screen_->caps_.end() ? AdapterCaps{} : it->second;
 }
 
-MonitorId MemoryDisplay::MonitorOfWindow(WindowId window) {
+MonitorId MemoryDisplay::MonitorOfWindow(WindowId window)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto it = screen_->windows_.find(window);
-    if (it == screen_->windows_.end()) return 0;
+    if (it == screen_->windows_.end())
+        return 0;
     return MemoryScreen::MonitorHandle(it->second.monitor);
 }
 
-WindowId MemoryDisplay::TopLevelOf(WindowId window) {
+WindowId MemoryDisplay::TopLevelOf(WindowId window)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     for (int depth = 0; depth < 64; ++depth) {
         auto it = screen_->windows_.find(window);
-        if (it == screen_->windows_.end() || it->second.parent == 0) break;
+        if (it == screen_->windows_.end() || it->second.parent == 0)
+            break;
         window = it->second.parent;
     }
     return window;
 }
 
-bool MemoryDisplay::GetWindowRect(WindowId window, WindowRect* rect) {
+bool MemoryDisplay::GetWindowRect(WindowId window, WindowRect* rect)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto it = screen_->windows_.find(window);
-    if (it == screen_->windows_.end()) return false;
+    if (it == screen_->windows_.end())
+        return false;
     *rect = WindowRect{0, 0, it->second.width, it->second.height};
     return true;
 }
 
-PresentStatus MemoryDisplay::Present(int adapter, WindowId window, const uint32_t* bgra, int width,
-                                     int height) {
+PresentStatus MemoryDisplay::Present(int adapter, WindowId window, const uint32_t* bgra, int width, int height)
+{
     std::function<void(int, WindowId)> hook;
     {
         std::lock_guard<std::mutex> lock(screen_->mutex_);
         hook = screen_->hook_;
     }
-    if (hook) hook(adapter, window);
+    if (hook)
+        hook(adapter, window);
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto level = screen_->level_.find(adapter);
-    if (level != screen_->level_.end() && level->second != DeviceStatus::Ok) return PresentStatus::DeviceLost;
-    if (screen_->windows_.find(window) == screen_->windows_.end()) return PresentStatus::Failed;
+    if (level != screen_->level_.end() && level->second != DeviceStatus::Ok)
+        return PresentStatus::DeviceLost;
+    if (screen_->windows_.find(window) == screen_->windows_.end())
+        return PresentStatus::Failed;
     MemoryScreen::Presented& p = screen_->presents_[window];
     p.adapter = adapter;
     p.width = width;
@@ -140,7 +166,8 @@ PresentStatus MemoryDisplay::Present(int adapter, WindowId window, const uint32_
     return PresentStatus::Ok;
 }
 
-bool MemoryDisplay::CanCreateDevice(int adapter) {
+bool MemoryDisplay::CanCreateDevice(int adapter)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     int& fails = screen_->failCreate_[adapter];
     if (fails > 0) {
@@ -151,19 +178,22 @@ bool MemoryDisplay::CanCreateDevice(int adapter) {
     return true;
 }
 
-DeviceStatus MemoryDisplay::CooperativeLevel(int adapter) {
+DeviceStatus MemoryDisplay::CooperativeLevel(int adapter)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto it = screen_->level_.find(adapter);
     return it == screen_->level_.end() ? DeviceStatus::Ok : it->second;
 }
 
-bool MemoryDisplay::ResetDevice(int adapter) {
+bool MemoryDisplay::ResetDevice(int adapter)
+{
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto it = screen_->level_.find(adapter);
-    if (it != screen_->level_.end() && it->second == DeviceStatus::Lost) return false;
+    if (it != screen_->level_.end() && it->second == DeviceStatus::Lost)
+        return false;
     screen_->level_[adapter] = DeviceStatus::Ok;
     ++screen_->resets_[adapter];
     return true;
 }
 
-}  // namespace softrender
+} // namespace softrender

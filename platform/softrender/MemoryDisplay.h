@@ -20,8 +20,8 @@ public:
     struct Presented {
         int adapter = -1;
         int width = 0, height = 0;
-        std::vector<uint32_t> pixels;  // the presented image, top row first
-        uint64_t count = 0;            // presents into this window so far
+        std::vector<uint32_t> pixels; // the presented image, top row first
+        uint64_t count = 0;           // presents into this window so far
     };
 
     explicit MemoryScreen(int monitors = 1);
@@ -83,4 +83,4 @@ private:
     std::shared_ptr<MemoryScreen> screen_;
 };
 
-}  // namespace softrender
+} // namespace softrender

@@ -4,34 +4,39 @@ namespace softrender {
 namespace {
 constexpr int kMaxSide = 16384;
 
-bool SizeOk(const PresentParams& p) {
+bool SizeOk(const PresentParams& p)
+{
     return p.backBufferWidth > 0 && p.backBufferHeight > 0 && p.backBufferWidth <= kMaxSide &&
            p.backBufferHeight <= kMaxSide;
 }
-}  // namespace
+} // namespace
 
 SoftDevice::SoftDevice(DisplayBackend& display, int adapter, const PresentParams& params)
-    : display_(display), adapter_(adapter), params_(params),
-      back_(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u) {}
+    : display_(display),
+      adapter_(adapter),
+      params_(params),
+      back_(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u)
+{
+}
 
-int32_t SoftDevice::TestCooperativeLevel() {
+int32_t SoftDevice::TestCooperativeLevel()
+{
     switch (display_.CooperativeLevel(adapter_)) {
-    case DeviceStatus::Lost:
-        lost_ = true;
-        return kDeviceLost;
-    case DeviceStatus::NotReset:
-        lost_ = true;
-        return kDeviceNotReset;
-    case DeviceStatus::Ok:
-        break;
+    case DeviceStatus::Lost: lost_ = true; return kDeviceLost;
+    case DeviceStatus::NotReset: lost_ = true; return kDeviceNotReset;
+    case DeviceStatus::Ok: break;
     }
     return lost_ ? kDeviceNotReset : kOk;
 }
 
-int32_t SoftDevice::Reset(const PresentParams& params) {
-    if (!SizeOk(params)) return kInvalidCall;
-    if (display_.CooperativeLevel(adapter_) == DeviceStatus::Lost) return kDeviceLost;
-    if (!display_.ResetDevice(adapter_)) return kFail;
+int32_t SoftDevice::Reset(const PresentParams& params)
+{
+    if (!SizeOk(params))
+        return kInvalidCall;
+    if (display_.CooperativeLevel(adapter_) == DeviceStatus::Lost)
+        return kDeviceLost;
+    if (!display_.ResetDevice(adapter_))
+        return kFail;
     params_ = params;
     back_.assign(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
     lost_ = false;
@@ -40,36 +45,42 @@ int32_t SoftDevice::Reset(const PresentParams& params) {
 
 int32_t SoftDevice::Present(WindowId window) { return PresentImage(window, back_.data()); }
 
-int32_t SoftDevice::PresentImage(WindowId window, const uint32_t* bgra) {
-    if (lost_) return kDeviceLost;
-    switch (display_.Present(adapter_, window, bgra, Width(), Height())) {
-    case PresentStatus::Ok:
-        return kOk;
-    case PresentStatus::DeviceLost:
-        lost_ = true;
+int32_t SoftDevice::PresentImage(WindowId window, const uint32_t* bgra)
+{
+    if (lost_)
         return kDeviceLost;
-    case PresentStatus::Failed:
-        break;
+    switch (display_.Present(adapter_, window, bgra, Width(), Height())) {
+    case PresentStatus::Ok: return kOk;
+    case PresentStatus::DeviceLost: lost_ = true; return kDeviceLost;
+    case PresentStatus::Failed: break;
     }
     return kFail;
 }
 
 SoftRenderSystem::SoftRenderSystem(std::unique_ptr<DisplayBackend> display)
-    : display_(std::move(display)), monitors_(display_->Monitors()) {}
+    : display_(std::move(display)),
+      monitors_(display_->Monitors())
+{
+}
 
-MonitorId SoftRenderSystem::AdapterMonitor(int adapter) const {
-    if (adapter < 0 || adapter >= AdapterCount()) return 0;
+MonitorId SoftRenderSystem::AdapterMonitor(int adapter) const
+{
+    if (adapter < 0 || adapter >= AdapterCount())
+        return 0;
     return monitors_[adapter];
 }
 
-int32_t SoftRenderSystem::CreateDevice(int adapter, const PresentParams& params,
-                                       std::unique_ptr<SoftDevice>* out) {
+int32_t SoftRenderSystem::CreateDevice(int adapter, const PresentParams& params, std::unique_ptr<SoftDevice>* out)
+{
     out->reset();
-    if (adapter < 0 || adapter >= AdapterCount() || !SizeOk(params)) return kInvalidCall;
-    if (!display_->CanCreateDevice(adapter)) return kFail;
-    if (display_->CooperativeLevel(adapter) != DeviceStatus::Ok) return kDeviceLost;
+    if (adapter < 0 || adapter >= AdapterCount() || !SizeOk(params))
+        return kInvalidCall;
+    if (!display_->CanCreateDevice(adapter))
+        return kFail;
+    if (display_->CooperativeLevel(adapter) != DeviceStatus::Ok)
+        return kDeviceLost;
     *out = std::make_unique<SoftDevice>(*display_, adapter, params);
     return kOk;
 }
 
-}  // namespace softrender
+} // namespace softrender

@@ -68,4 +68,4 @@ private:
     std::vector<MonitorId> monitors_;
 };
 
-}  // namespace softrender
+} // namespace softrender

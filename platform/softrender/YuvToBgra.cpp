@@ -19,19 +19,22 @@ constexpr int kOffR = Fix(-0.874202 * 255.0) + 32768;
 constexpr int kOffG = Fix(0.531668 * 255.0) + 32768;
 constexpr int kOffB = Fix(-1.08563 * 255.0) + 32768;
 
-inline uint32_t Clamp8(int v) {
+inline uint32_t Clamp8(int v)
+{
     v >>= 16;
     return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 
-inline uint32_t Pixel(int yy, int r, int g, int b, uint32_t a) {
+inline uint32_t Pixel(int yy, int r, int g, int b, uint32_t a)
+{
     return Clamp8(yy + b) | (Clamp8(yy + g) << 8) | (Clamp8(yy + r) << 16) | a;
 }
 
 // One row whose chroma sample for pixels 2i and 2i+1 is u[i], v[i]; pairs is
 // the number of such pixel pairs.
 void RowPairs(const uint8_t* __restrict y, const uint8_t* __restrict u, const uint8_t* __restrict v,
-              uint32_t* __restrict dst, int pairs, uint32_t a) {
+              uint32_t* __restrict dst, int pairs, uint32_t a)
+{
     for (int i = 0; i < pairs; ++i) {
         const int uu = u[i], vv = v[i];
         const int r = kVr * vv + kOffR;
@@ -49,8 +52,9 @@ void RowPairs(const uint8_t* __restrict y, const uint8_t* __restrict u, const ui
 constexpr int16_t Q(double c) { return static_cast<int16_t>(c * 4096.0 + (c < 0 ? -0.5 : 0.5)); }
 constexpr int16_t Off16(double off) { return static_cast<int16_t>(off * 16.0 + (off < 0 ? -0.5 : 0.5) + 8); }
 
-__attribute__((target("avx2")))
-int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst, int pairs, uint8_t alpha) {
+__attribute__((target("avx2"))) int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* dst,
+                                                 int pairs, uint8_t alpha)
+{
     const __m256i cY = _mm256_set1_epi16(Q(1.16438)), cVr = _mm256_set1_epi16(Q(1.59603));
     const __m256i cUg = _mm256_set1_epi16(Q(-0.391762)), cVg = _mm256_set1_epi16(Q(-0.812968));
     const __m256i cUb = _mm256_set1_epi16(Q(2.01723));
@@ -61,8 +65,8 @@ int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t*
     const __m256i c128 = _mm256_set1_epi16(128), A = _mm256_set1_epi16(alpha);
     int i = 0;
     for (; i + 8 <= pairs; i += 8) {
-        const __m256i Y = _mm256_slli_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i))), 7);
+        const __m256i Y =
+            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(y + 2 * i))), 7);
         const __m128i u8 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(u + i)));
         const __m128i v8 = _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v + i)));
         const __m256i U = _mm256_slli_epi16(
@@ -72,8 +76,9 @@ int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t*
         const __m256i yt = _mm256_mulhrs_epi16(Y, cY);
         const __m256i R = _mm256_srai_epi16(_mm256_add_epi16(yt, _mm256_add_epi16(_mm256_mulhrs_epi16(V, cVr), oR)), 4);
         const __m256i G = _mm256_srai_epi16(
-            _mm256_add_epi16(yt, _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhrs_epi16(U, cUg),
-                                                                   _mm256_mulhrs_epi16(V, cVg)), oG)), 4);
+            _mm256_add_epi16(
+                yt, _mm256_add_epi16(_mm256_add_epi16(_mm256_mulhrs_epi16(U, cUg), _mm256_mulhrs_epi16(V, cVg)), oG)),
+            4);
         const __m256i B = _mm256_srai_epi16(_mm256_add_epi16(yt, _mm256_add_epi16(_mm256_mulhrs_epi16(U, cUb), oB)), 4);
         const __m256i br = _mm256_packus_epi16(B, R), ga = _mm256_packus_epi16(G, A);
         const __m256i bg = _mm256_unpacklo_epi8(br, ga), ra = _mm256_unpackhi_epi8(br, ga);
@@ -84,26 +89,31 @@ int RowPairsAvx2(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t*
     return i;
 }
 
-bool HaveAvx2() {
+bool HaveAvx2()
+{
     static const bool have = __builtin_cpu_supports("avx2");
     return have;
 }
 
-uint32_t OnePixel(uint8_t y, int uu, int vv, uint32_t a) {
+uint32_t OnePixel(uint8_t y, int uu, int vv, uint32_t a)
+{
     return Pixel(kY * y, kVr * vv + kOffR, kUg * uu + kVg * vv + kOffG, kUb * uu + kOffB, a);
 }
 
-}  // namespace
+} // namespace
 
-void ConvertYuvToBgra(const YuvPlanes& s, uint32_t* dst, int dstPitch, uint8_t alpha) {
-    if (!s.y || !dst || s.width <= 0 || s.height <= 0) return;
+void ConvertYuvToBgra(const YuvPlanes& s, uint32_t* dst, int dstPitch, uint8_t alpha)
+{
+    if (!s.y || !dst || s.width <= 0 || s.height <= 0)
+        return;
     const uint32_t a = static_cast<uint32_t>(alpha) << 24;
     const bool haveChroma = s.u && s.v && s.chromaWidth > 0 && s.chromaHeight > 0;
     for (int row = 0; row < s.height; ++row) {
         const uint8_t* y = s.y + static_cast<long>(row) * s.yPitch;
         uint32_t* out = dst + static_cast<long>(row) * dstPitch;
         if (!haveChroma) {
-            for (int x = 0; x < s.width; ++x) out[x] = OnePixel(y[x], 128, 128, a);
+            for (int x = 0; x < s.width; ++x)
+                out[x] = OnePixel(y[x], 128, 128, a);
             continue;
         }
         const int crow = std::min(row / 2, s.chromaHeight - 1);
@@ -120,4 +130,4 @@ void ConvertYuvToBgra(const YuvPlanes& s, uint32_t* dst, int dstPitch, uint8_t a
     }
 }
 
-}  // namespace softrender
+} // namespace softrender

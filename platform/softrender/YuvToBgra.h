@@ -23,4 +23,4 @@ struct YuvPlanes {
 // alpha is written into every pixel.
 void ConvertYuvToBgra(const YuvPlanes& src, uint32_t* dst, int dstPitchPixels, uint8_t alpha = 255);
 
-}  // namespace softrender
+} // namespace softrender

@@ -18,8 +18,10 @@ namespace {
 bool StartsWithNoCase(const std::string& text, size_t pos, const char* word)
 {
     for (size_t i = 0; word[i]; ++i) {
-        if (pos + i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[pos + i])) != word[i]) return false;
+        if (pos + i >= text.size())
+            return false;
+        if (std::tolower(static_cast<unsigned char>(text[pos + i])) != word[i])
+            return false;
     }
     return true;
 }
@@ -30,10 +32,12 @@ std::string RemoveUserInfo(const std::string& text)
     size_t pos = 0;
     for (;;) {
         const size_t mark = text.find("://", pos);
-        if (mark == std::string::npos) break;
+        if (mark == std::string::npos)
+            break;
         const size_t begin = mark + 3;
         size_t end = text.find_first_of("/?# \t\r\n\"'<>", begin);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         const size_t at = text.rfind('@', end == 0 ? 0 : end - 1);
         out.append(text, pos, begin - pos);
         pos = (at != std::string::npos && at >= begin && at < end) ? at + 1 : begin;
@@ -49,11 +53,15 @@ std::string HideAuthorizationValues(const std::string& text)
     size_t pos = 0;
     while (pos < text.size()) {
         size_t eol = text.find_first_of("\r\n", pos);
-        if (eol == std::string::npos) eol = text.size();
+        if (eol == std::string::npos)
+            eol = text.size();
         // "Authorization:" and "Proxy-Authorization:", wherever on the line.
         size_t header = std::string::npos;
         for (size_t i = pos; i < eol; ++i)
-            if (StartsWithNoCase(text, i, kHeader)) { header = i; break; }
+            if (StartsWithNoCase(text, i, kHeader)) {
+                header = i;
+                break;
+            }
         if (header == std::string::npos) {
             out.append(text, pos, eol - pos);
         } else {
@@ -77,23 +85,22 @@ void ForwardToDefault(void* avcl, int level, const char* format, ...)
 
 void FilteredLog(void* avcl, int level, const char* format, va_list args)
 {
-    if (level > av_log_get_level()) return;
+    if (level > av_log_get_level())
+        return;
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    if (length < 0) return;
+    if (length < 0)
+        return;
     std::vector<char> buffer(static_cast<size_t>(length) + 1);
     std::vsnprintf(buffer.data(), buffer.size(), format, args);
     ForwardToDefault(avcl, level, "%s", RedactLogText(buffer.data()).c_str());
 }
 
-}  // namespace
+} // namespace
 
-std::string RedactLogText(const std::string& text)
-{
-    return HideAuthorizationValues(RemoveUserInfo(text));
-}
+std::string RedactLogText(const std::string& text) { return HideAuthorizationValues(RemoveUserInfo(text)); }
 
 void InitFfmpegOnce()
 {
@@ -112,4 +119,4 @@ void LogWarning(const char* format, ...)
     va_end(args);
 }
 
-}  // namespace orvstream
+} // namespace orvstream

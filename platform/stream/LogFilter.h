@@ -18,4 +18,4 @@ void InitFfmpegOnce();
 // Our own messages go through the same filtered log.
 void LogWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace orvstream
+} // namespace orvstream

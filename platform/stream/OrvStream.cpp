@@ -22,8 +22,7 @@ constexpr std::chrono::milliseconds kCloseGrace{500};
 
 int64_t NowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -34,22 +33,17 @@ std::string ErrorText(int error)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-OrvStream::OrvStream()
-{
-    InitFfmpegOnce();
-}
+OrvStream::OrvStream() { InitFfmpegOnce(); }
 
-OrvStream::~OrvStream()
-{
-    Stop();
-}
+OrvStream::~OrvStream() { Stop(); }
 
 int OrvStream::Open(std::string address, std::string userName, std::string password)
 {
     std::lock_guard<std::mutex> lock(control_);
-    if (running_) return ORV_STREAM_E_BUSY;
+    if (running_)
+        return ORV_STREAM_E_BUSY;
     StreamAddress built;
     const AddressError error = BuildStreamAddress(address, userName, password, &built);
     // A refused address also forgets the one before: Play must not show an
@@ -66,10 +60,13 @@ int OrvStream::Open(std::string address, std::string userName, std::string passw
 int OrvStream::Play()
 {
     std::lock_guard<std::mutex> lock(control_);
-    if (!opened_) return ORV_STREAM_E_NOT_OPEN;
-    if (running_) return ORV_STREAM_OK;
+    if (!opened_)
+        return ORV_STREAM_E_NOT_OPEN;
+    if (running_)
+        return ORV_STREAM_OK;
     // The thread of an earlier Play may have ended on its own (server gone).
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
 
     stopRequested_ = false;
     closeDeadline_ = 0;
@@ -93,7 +90,8 @@ int OrvStream::Stop()
 {
     std::lock_guard<std::mutex> lock(control_);
     stopRequested_ = true;
-    if (worker_.joinable()) worker_.join();
+    if (worker_.joinable())
+        worker_.join();
     return ORV_STREAM_OK;
 }
 
@@ -113,7 +111,8 @@ int OrvStream::ShouldAbort(void* self)
 {
     auto* stream = static_cast<OrvStream*>(self);
     const int64_t deadline = stream->closeDeadline_;
-    if (deadline != 0) return NowNs() > deadline;
+    if (deadline != 0)
+        return NowNs() > deadline;
     return stream->stopRequested_;
 }
 
@@ -129,7 +128,8 @@ void OrvStream::Run(const StreamAddress& address)
     RtspSession session(&OrvStream::ShouldAbort, this);
     VideoDecoder decoder;
     int error = session.Open(address.url);
-    if (error == 0) error = decoder.Open(session.VideoParameters());
+    if (error == 0)
+        error = decoder.Open(session.VideoParameters());
     if (error < 0) {
         if (!stopRequested_)
             LogWarning("stream: cannot play %s: %s\n", address.redacted.c_str(), ErrorText(error).c_str());
@@ -153,13 +153,15 @@ void OrvStream::Run(const StreamAddress& address)
             error = 0;
             continue;
         }
-        if (error < 0) break;
+        if (error < 0)
+            break;
         decoder.Decode(packet, [&](const AVFrame* picture) {
             const OrvWindowHandle window = window_;
             const bool drawn = window != 0 && painter.Draw(static_cast<uint32_t>(window), picture);
             std::lock_guard<std::mutex> lock(statsLock_);
             ++stats_.picturesDecoded;
-            if (drawn) ++stats_.picturesDrawn;
+            if (drawn)
+                ++stats_.picturesDrawn;
         });
         av_packet_unref(packet);
     }
@@ -176,4 +178,4 @@ void OrvStream::Run(const StreamAddress& address)
     running_ = false;
 }
 
-}  // namespace orvstream
+} // namespace orvstream

@@ -56,4 +56,4 @@ private:
     StreamStats stats_;
 };
 
-}  // namespace orvstream
+} // namespace orvstream

@@ -12,20 +12,18 @@ namespace {
 // Longest wait for any one socket operation of a server that went quiet.
 constexpr const char* kSocketTimeoutMicros = "5000000";
 
-}  // namespace
+} // namespace
 
 RtspSession::RtspSession(AbortCheck abort, void* opaque) : abort_(abort), opaque_(opaque) {}
 
-RtspSession::~RtspSession()
-{
-    Close();
-}
+RtspSession::~RtspSession() { Close(); }
 
 int RtspSession::Open(const std::string& url)
 {
     Close();
     context_ = avformat_alloc_context();
-    if (!context_) return AVERROR(ENOMEM);
+    if (!context_)
+        return AVERROR(ENOMEM);
     context_->interrupt_callback.callback = abort_;
     context_->interrupt_callback.opaque = opaque_;
 
@@ -37,8 +35,7 @@ int RtspSession::Open(const std::string& url)
     av_dict_set(&options, "protocol_whitelist", "rtsp,rtsps,tcp,tls", 0);
     av_dict_set(&options, "format_whitelist", "rtsp", 0);
     const AVInputFormat* rtsp = av_find_input_format("rtsp");
-    int err = rtsp ? avformat_open_input(&context_, url.c_str(), rtsp, &options)
-                   : AVERROR_DEMUXER_NOT_FOUND;
+    int err = rtsp ? avformat_open_input(&context_, url.c_str(), rtsp, &options) : AVERROR_DEMUXER_NOT_FOUND;
     av_dict_free(&options);
     if (err < 0) {
         // avformat_open_input frees the context on failure.
@@ -69,19 +66,23 @@ const AVCodecParameters* RtspSession::VideoParameters() const
 
 int RtspSession::ReadVideoPacket(AVPacket* packet)
 {
-    if (!context_) return AVERROR(EINVAL);
+    if (!context_)
+        return AVERROR(EINVAL);
     for (;;) {
         const int err = av_read_frame(context_, packet);
-        if (err < 0) return err;
-        if (packet->stream_index == videoIndex_) return 0;
+        if (err < 0)
+            return err;
+        if (packet->stream_index == videoIndex_)
+            return 0;
         av_packet_unref(packet);
     }
 }
 
 void RtspSession::Close()
 {
-    if (context_) avformat_close_input(&context_);
+    if (context_)
+        avformat_close_input(&context_);
     videoIndex_ = -1;
 }
 
-}  // namespace orvstream
+} // namespace orvstream

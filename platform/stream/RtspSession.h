@@ -38,4 +38,4 @@ private:
     int videoIndex_ = -1;
 };
 
-}  // namespace orvstream
+} // namespace orvstream

@@ -11,18 +11,16 @@ namespace {
 constexpr size_t kMaxUserInfo = 127;
 constexpr size_t kMaxUrl = 1023;
 
-bool IsUnreserved(unsigned char c)
-{
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
+bool IsUnreserved(unsigned char c) { return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 
 std::string Lower(std::string text)
 {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
-}  // namespace
+} // namespace
 
 std::string PercentEncode(const std::string& text)
 {
@@ -41,40 +39,50 @@ std::string PercentEncode(const std::string& text)
     return out;
 }
 
-AddressError BuildStreamAddress(const std::string& address, const std::string& userName,
-                                const std::string& password, StreamAddress* out)
+AddressError BuildStreamAddress(const std::string& address, const std::string& userName, const std::string& password,
+                                StreamAddress* out)
 {
-    if (address.empty()) return AddressError::Empty;
+    if (address.empty())
+        return AddressError::Empty;
     for (unsigned char c : address)
-        if (c <= 0x20 || c == 0x7f) return AddressError::BadCharacter;
+        if (c <= 0x20 || c == 0x7f)
+            return AddressError::BadCharacter;
 
     const size_t schemeEnd = address.find("://");
-    if (schemeEnd == std::string::npos) return AddressError::NotRtsp;
+    if (schemeEnd == std::string::npos)
+        return AddressError::NotRtsp;
     const std::string scheme = Lower(address.substr(0, schemeEnd));
-    if (scheme != "rtsp" && scheme != "rtsps") return AddressError::NotRtsp;
+    if (scheme != "rtsp" && scheme != "rtsps")
+        return AddressError::NotRtsp;
 
     const size_t authorityBegin = schemeEnd + 3;
     size_t authorityEnd = address.find_first_of("/?#", authorityBegin);
-    if (authorityEnd == std::string::npos) authorityEnd = address.size();
+    if (authorityEnd == std::string::npos)
+        authorityEnd = address.size();
     const std::string authority = address.substr(authorityBegin, authorityEnd - authorityBegin);
     const size_t at = authority.rfind('@');
     const std::string ownUserInfo = at == std::string::npos ? std::string() : authority.substr(0, at);
     const std::string hostPort = at == std::string::npos ? authority : authority.substr(at + 1);
-    if (hostPort.empty() || hostPort[0] == ':') return AddressError::NoHost;
+    if (hostPort.empty() || hostPort[0] == ':')
+        return AddressError::NoHost;
 
     std::string userInfo = ownUserInfo;
     if (!userName.empty() || !password.empty())
         userInfo = PercentEncode(userName) + ":" + PercentEncode(password);
-    if (userInfo.size() > kMaxUserInfo) return AddressError::CredentialsTooLong;
+    if (userInfo.size() > kMaxUserInfo)
+        return AddressError::CredentialsTooLong;
 
     const std::string rest = address.substr(authorityEnd);
     std::string url = scheme + "://";
-    if (!userInfo.empty()) url += userInfo + "@";
+    if (!userInfo.empty())
+        url += userInfo + "@";
     url += hostPort + rest;
-    if (url.size() > kMaxUrl) return AddressError::TooLong;
+    if (url.size() > kMaxUrl)
+        return AddressError::TooLong;
 
     std::string shown = scheme + "://" + hostPort + rest.substr(0, rest.find_first_of("?#"));
-    if (rest.find('?') != std::string::npos) shown += "?...";
+    if (rest.find('?') != std::string::npos)
+        shown += "?...";
 
     out->url = std::move(url);
     out->redacted = std::move(shown);
@@ -95,4 +103,4 @@ const char* AddressErrorText(AddressError error)
     return "?";
 }
 
-}  // namespace orvstream
+} // namespace orvstream

@@ -7,8 +7,8 @@ namespace orvstream {
 enum class AddressError {
     None,
     Empty,
-    BadCharacter,       // a space or control character (could split the request line)
-    NotRtsp,            // any scheme but rtsp and rtsps, or none
+    BadCharacter, // a space or control character (could split the request line)
+    NotRtsp,      // any scheme but rtsp and rtsps, or none
     NoHost,
     TooLong,            // longer than libavformat keeps without cutting it
     CredentialsTooLong, // encoded user info longer than libavformat keeps
@@ -22,12 +22,12 @@ struct StreamAddress {
 
 // Checks `address` and writes the user name and password into it as user info
 // (replacing any written there). With both empty the address keeps its own.
-AddressError BuildStreamAddress(const std::string& address, const std::string& userName,
-                                const std::string& password, StreamAddress* out);
+AddressError BuildStreamAddress(const std::string& address, const std::string& userName, const std::string& password,
+                                StreamAddress* out);
 
 // RFC 3986 percent-encoding of everything but the unreserved characters.
 std::string PercentEncode(const std::string& text);
 
 const char* AddressErrorText(AddressError error);
 
-}  // namespace orvstream
+} // namespace orvstream

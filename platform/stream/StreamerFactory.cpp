@@ -4,10 +4,7 @@
 
 #include "OrvStream.h"
 
-IOrvStream* StreamerFactory::CreateStreamInterface()
-{
-    return new (std::nothrow) orvstream::OrvStream;
-}
+IOrvStream* StreamerFactory::CreateStreamInterface() { return new (std::nothrow) orvstream::OrvStream; }
 
 void StreamerFactory::ReleaseStreamInterface(IOrvStream* stream)
 {

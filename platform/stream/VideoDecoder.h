@@ -23,8 +23,10 @@ public:
     template <typename F>
     void Decode(const AVPacket* packet, F&& onPicture)
     {
-        if (Send(packet) < 0) return;
-        while (Receive() == 0) onPicture(static_cast<const AVFrame*>(frame_));
+        if (Send(packet) < 0)
+            return;
+        while (Receive() == 0)
+            onPicture(static_cast<const AVFrame*>(frame_));
     }
 
 private:
@@ -35,4 +37,4 @@ private:
     AVFrame* frame_ = nullptr;
 };
 
-}  // namespace orvstream
+} // namespace orvstream

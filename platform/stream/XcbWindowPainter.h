@@ -35,4 +35,4 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
-}  // namespace orvstream
+} // namespace orvstream

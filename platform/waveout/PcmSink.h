@@ -23,4 +23,4 @@ std::unique_ptr<PcmSink> MakeAlsaSink();
 using PcmSinkFactory = std::function<std::unique_ptr<PcmSink>()>;
 void SetPcmSinkFactory(PcmSinkFactory factory);
 
-}  // namespace waveout
+} // namespace waveout

@@ -33,8 +33,7 @@ struct WAVEHDR {
     DWORD_PTR reserved;
 };
 
-using WaveOutProc = void (*)(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1,
-                             DWORD_PTR param2);
+using WaveOutProc = void (*)(HWAVEOUT device, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
 
 constexpr uint16_t WAVE_FORMAT_PCM = 1;
 constexpr UINT WAVE_MAPPER = static_cast<UINT>(-1);

@@ -7,10 +7,7 @@
 namespace camvane {
 
 // A Unicode scalar value: not a surrogate, not above U+10FFFF.
-inline bool IsScalarValue(uint32_t c)
-{
-    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-}
+inline bool IsScalarValue(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
 // Appends one scalar value as UTF-8.
 void AppendUtf8(std::string& out, char32_t c);

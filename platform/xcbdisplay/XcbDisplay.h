@@ -10,4 +10,4 @@ namespace softrender {
 // there is none to connect to.
 std::unique_ptr<DisplayBackend> ConnectXcbDisplay();
 
-}  // namespace softrender
+} // namespace softrender

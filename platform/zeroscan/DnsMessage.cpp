@@ -4,10 +4,7 @@
 
 namespace {
 
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool LabelEquals(const std::string& a, const std::string& b)
 {
@@ -19,10 +16,7 @@ bool LabelEquals(const std::string& a, const std::string& b)
     return true;
 }
 
-uint16_t Read16(const uint8_t* p)
-{
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-}
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -41,8 +35,7 @@ bool ReadRecordData(const uint8_t* data, size_t start, size_t length, DnsRecord*
             return false;
         std::memcpy(&r->address, data + start, 4); // wire order is network order
         return true;
-    case DNS_TYPE_PTR:
-        return ReadDnsName(data, end, &at, &r->target) && at == end;
+    case DNS_TYPE_PTR: return ReadDnsName(data, end, &at, &r->target) && at == end;
     case DNS_TYPE_SRV:
         if (length < 7)
             return false;
@@ -60,8 +53,7 @@ bool ReadRecordData(const uint8_t* data, size_t start, size_t length, DnsRecord*
             at += n;
         }
         return true;
-    default:
-        return true; // other types are carried but not read
+    default: return true; // other types are carried but not read
     }
 }
 
@@ -148,7 +140,7 @@ bool ReadDnsName(const uint8_t* data, size_t size, size_t* offset, DnsName* out)
 {
     out->labels.clear();
     size_t at = *offset;
-    size_t resume = 0;     // where the in-line part ends, once a pointer was taken
+    size_t resume = 0; // where the in-line part ends, once a pointer was taken
     bool jumped = false;
     size_t floor = at;     // every pointer must land strictly before this: no loops
     size_t wireLength = 1; // the root byte

@@ -4,7 +4,4 @@
 #include "ExportMacros.h"
 #include "ZeroscanDiscover.h"
 
-extern "C" CAMVANE_EXPORT IDiscover* CreateDiscoverObject()
-{
-    return new (std::nothrow) CZeroscanDiscover;
-}
+extern "C" CAMVANE_EXPORT IDiscover* CreateDiscoverObject() { return new (std::nothrow) CZeroscanDiscover; }

@@ -4,10 +4,7 @@
 
 namespace {
 
-bool IsInternet(const DnsRecord& r)
-{
-    return (r.rclass & kDnsClassMask) == kDnsClassIn;
-}
+bool IsInternet(const DnsRecord& r) { return (r.rclass & kDnsClassMask) == kDnsClassIn; }
 
 std::string LowerAscii(std::string s)
 {

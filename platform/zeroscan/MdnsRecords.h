@@ -11,11 +11,11 @@ constexpr const char* kZeroscanServiceType = "_orvandel-cam._tcp.local";
 
 // One camera as an answer describes it.
 struct MdnsCamera {
-    std::string instance; // the instance label, e.g. "Front Door"
-    std::string mac;      // TXT mac=, separators ':' and '-' removed
-    std::string model;    // TXT model=
-    std::string xaddrs;   // TXT xaddrs=, may be empty
-    bool pubkey = false;  // TXT pubkey=1
+    std::string instance;            // the instance label, e.g. "Front Door"
+    std::string mac;                 // TXT mac=, separators ':' and '-' removed
+    std::string model;               // TXT model=
+    std::string xaddrs;              // TXT xaddrs=, may be empty
+    bool pubkey = false;             // TXT pubkey=1
     std::vector<uint32_t> addresses; // A records of the SRV target, network order
 };
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kReceiveBuffer = 2097152; // a thousand answers arriving at once
+constexpr int kReceiveBuffer = 2097152;      // a thousand answers arriving at once
 constexpr unsigned char kMulticastTtl = 255; // what mDNS receivers expect
 
 bool BindAny(int fd, uint16_t port)
@@ -68,7 +68,7 @@ bool SendMdnsQuery(int socket, const std::string& query)
     group.sin_family = AF_INET;
     group.sin_port = htons(kMdnsPort);
     inet_pton(AF_INET, kMdnsGroup, &group.sin_addr);
-    ssize_t n = sendto(socket, query.data(), query.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&group),
-                       sizeof group);
+    ssize_t n =
+        sendto(socket, query.data(), query.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&group), sizeof group);
     return n == static_cast<ssize_t>(query.size());
 }

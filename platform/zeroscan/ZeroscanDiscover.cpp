@@ -37,7 +37,8 @@ int64_t NowMs()
 } // namespace
 
 CZeroscanDiscover::CZeroscanDiscover(ZeroscanOptions options)
-    : m_options(options), m_service(DnsName::FromDotted(kZeroscanServiceType))
+    : m_options(options),
+      m_service(DnsName::FromDotted(kZeroscanServiceType))
 {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }

@@ -72,7 +72,7 @@ private:
     std::atomic<std::thread::id> m_searchThreadId{};
     std::atomic<bool> m_stop{false};
     int m_wakeFd = -1;
-    bool m_releaseOnExit = false; // set and read on the search thread only
+    bool m_releaseOnExit = false;     // set and read on the search thread only
     std::set<std::string> m_reported; // MACs of the current search
     uint8_t m_buffer[kMaxDatagram];
 };

@@ -12,10 +12,10 @@
 namespace ORVAVPLAY {
 
 using HRESULT = int32_t;
-using HWND = unsigned long;  // an X11 window id
+using HWND = unsigned long; // an X11 window id
 
 constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_NOT_AVAILABLE = 1;  // no display to draw on, or the window was never added
+constexpr HRESULT S_NOT_AVAILABLE = 1; // no display to draw on, or the window was never added
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
@@ -23,22 +23,22 @@ constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 // One frame; the caller owns it and its buffers, which need to stay valid only
 // during the call that receives them.
 struct MediaFrame {
-    int32_t kind;  // 0 video, 1 audio
+    int32_t kind; // 0 video, 1 audio
     uint8_t* planeY;
-    uint8_t* planeU;  // half width, half height
-    uint8_t* planeV;  // half width, half height
-    uint8_t* plane3;  // not interpreted
-    int32_t strideY;  // a video frame with 0 here is ignored
+    uint8_t* planeU; // half width, half height
+    uint8_t* planeV; // half width, half height
+    uint8_t* plane3; // not interpreted
+    int32_t strideY; // a video frame with 0 here is ignored
     int32_t strideU;
     int32_t strideV;
-    int32_t stride3;  // copied, not interpreted
+    int32_t stride3; // copied, not interpreted
     int32_t reserved1[5];
-    uint8_t* pcmData;  // signed 16-bit mono samples
+    uint8_t* pcmData; // signed 16-bit mono samples
     int32_t pcmBytes;
     int32_t reserved2[2];
     int32_t width;
     int32_t height;
-    double time;  // seconds since 1970-01-01 00:00 UTC
+    double time; // seconds since 1970-01-01 00:00 UTC
 };
 
 // 32-bit BGRA pixels, top row first, width * 4 bytes per row; valid only
@@ -47,11 +47,11 @@ typedef void (*RgbFrameCallback)(const void* pixels, int bytes, int width, int h
 
 // The font of a text overlay, laid out like the Windows LOGFONTW record.
 struct LOGFONTW {
-    int32_t lfHeight;  // < 0: character height in pixels; > 0: cell height; 0: default
+    int32_t lfHeight; // < 0: character height in pixels; > 0: cell height; 0: default
     int32_t lfWidth;
     int32_t lfEscapement;
     int32_t lfOrientation;
-    int32_t lfWeight;  // 700 and above is bold
+    int32_t lfWeight; // 700 and above is bold
     uint8_t lfItalic;
     uint8_t lfUnderline;
     uint8_t lfStrikeOut;
@@ -60,7 +60,7 @@ struct LOGFONTW {
     uint8_t lfClipPrecision;
     uint8_t lfQuality;
     uint8_t lfPitchAndFamily;
-    char16_t lfFaceName[32];  // UTF-16, NUL-terminated; empty: the default face
+    char16_t lfFaceName[32]; // UTF-16, NUL-terminated; empty: the default face
 };
 
 enum OverlayType { OVERLAY_TEXT = 0, OVERLAY_TIME = 1 };
@@ -74,16 +74,16 @@ enum OverlayAnchor {
     ANCHOR_TOP_CENTER = 5,
     ANCHOR_BOTTOM_RIGHT = 6,
     ANCHOR_MIDDLE_RIGHT = 7,
-    ANCHOR_TOP_RIGHT = 8,  // any other value places the item at (x, y)
+    ANCHOR_TOP_RIGHT = 8, // any other value places the item at (x, y)
 };
 
 struct OverlayItem {
-    int32_t type;     // OverlayType; other values are never drawn
-    int32_t enabled;  // non-zero: the item is used
-    char16_t text[128];  // UTF-16, NUL-terminated; for OVERLAY_TIME a wcsftime format
-    int32_t x;        // left edge in picture pixels for an explicit place
-    int32_t y;        // top edge in picture pixels for an explicit place
-    int32_t anchor;   // OverlayAnchor
+    int32_t type;       // OverlayType; other values are never drawn
+    int32_t enabled;    // non-zero: the item is used
+    char16_t text[128]; // UTF-16, NUL-terminated; for OVERLAY_TIME a wcsftime format
+    int32_t x;          // left edge in picture pixels for an explicit place
+    int32_t y;          // top edge in picture pixels for an explicit place
+    int32_t anchor;     // OverlayAnchor
     uint8_t red;
     uint8_t green;
     uint8_t blue;
@@ -177,4 +177,4 @@ public:
     static void DumpAVPlayer(IAVPlayer* player);
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -34,4 +34,4 @@ private:
     AudioPlayer* audio_ = nullptr;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

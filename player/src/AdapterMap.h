@@ -40,4 +40,4 @@ private:
     std::map<softrender::MonitorId, int> monitors_;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

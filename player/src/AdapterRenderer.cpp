@@ -18,19 +18,24 @@ AdapterRenderer::AdapterRenderer(int adapter) : adapter_(adapter) {}
 
 AdapterRenderer::~AdapterRenderer() { Release(); }
 
-void AdapterRenderer::AddWindow(HWND window) {
-    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end()) windows_.push_back(window);
+void AdapterRenderer::AddWindow(HWND window)
+{
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        windows_.push_back(window);
 }
 
-void AdapterRenderer::RemoveWindow(HWND window) {
+void AdapterRenderer::RemoveWindow(HWND window)
+{
     windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
 }
 
-bool AdapterRenderer::FrameFitsDevice() const {
+bool AdapterRenderer::FrameFitsDevice() const
+{
     return frame_.Width() == 0 || (frame_.Width() == bbWidth_ && frame_.Height() == bbHeight_);
 }
 
-void AdapterRenderer::Release() {
+void AdapterRenderer::Release()
+{
     quad_.Release();
     label_.Release();
     glyphs_.Release();
@@ -47,10 +52,13 @@ void AdapterRenderer::Release() {
     bbWidth_ = bbHeight_ = 0;
 }
 
-int32_t AdapterRenderer::CreateDevice() {
-    if (ready_) Release();
+int32_t AdapterRenderer::CreateDevice()
+{
+    if (ready_)
+        Release();
     softrender::SoftRenderSystem* system = AdapterMap::Instance().System();
-    if (!system || !frame_.HasPicture() || windows_.empty()) return softrender::kFail;
+    if (!system || !frame_.HasPicture() || windows_.empty())
+        return softrender::kFail;
     params_ = softrender::PresentParams{frame_.Width(), frame_.Height(), system->Display().TopLevelOf(windows_[0])};
     int32_t rc;
     {
@@ -76,27 +84,34 @@ int32_t AdapterRenderer::CreateDevice() {
     return kOk;
 }
 
-bool AdapterRenderer::CheckDevice() {
-    if (!deviceLost_) return true;
+bool AdapterRenderer::CheckDevice()
+{
+    if (!deviceLost_)
+        return true;
     const int32_t level = device_->TestCooperativeLevel();
-    if (level == kDeviceLost) return false;
+    if (level == kDeviceLost)
+        return false;
     if (level == kDeviceNotReset) {
         quad_.Release();
         label_.Release();
         glyphs_.Release();
-        if (AdapterMap::Instance().Reset(*device_, params_) != kOk) return false;
+        if (AdapterMap::Instance().Reset(*device_, params_) != kOk)
+            return false;
     }
-    if (quad_.Restore(device_.get(), bbWidth_, bbHeight_) != kOk) return false;
+    if (quad_.Restore(device_.get(), bbWidth_, bbHeight_) != kOk)
+        return false;
     if (labelBuilt_) {
         const OverlayItem* text = FindOverlay(overlays_, OVERLAY_TEXT);
         labelBuilt_ = text && label_.Build(device_.get(), Utf16ToUtf32(text->text, 128), text->font) == kOk;
     }
-    if (glyphsBuilt_) glyphsBuilt_ = glyphs_.Build(device_.get()) == kOk;
+    if (glyphsBuilt_)
+        glyphsBuilt_ = glyphs_.Build(device_.get()) == kOk;
     deviceLost_ = false;
     return true;
 }
 
-void AdapterRenderer::UpdateOverlays() {
+void AdapterRenderer::UpdateOverlays()
+{
     const OverlayItem* text = FindOverlay(overlays_, OVERLAY_TEXT);
     if (text && !labelBuilt_) {
         // The text and font are taken only here; later edits show once the item was gone for a frame.
@@ -115,7 +130,8 @@ void AdapterRenderer::UpdateOverlays() {
     }
 }
 
-void AdapterRenderer::DrawOverlays(HWND window, uint32_t* target) {
+void AdapterRenderer::DrawOverlays(HWND window, uint32_t* target)
+{
     const int W = bbWidth_, H = bbHeight_;
     auto colourOf = [](const OverlayItem& i) {
         return 0xFF000000u | (uint32_t(i.red) << 16) | (uint32_t(i.green) << 8) | i.blue;
@@ -146,8 +162,10 @@ void AdapterRenderer::DrawOverlays(HWND window, uint32_t* target) {
     }
 }
 
-int32_t AdapterRenderer::RenderAndPresent() {
-    if (!ready_ || !CheckDevice()) return softrender::kFail;
+int32_t AdapterRenderer::RenderAndPresent()
+{
+    if (!ready_ || !CheckDevice())
+        return softrender::kFail;
     UpdateOverlays();
     quad_.Upload(frame_.Frame());
     uint32_t* back = device_->BackBuffer();
@@ -172,21 +190,26 @@ int32_t AdapterRenderer::RenderAndPresent() {
     return kOk;
 }
 
-bool AdapterRenderer::ConvertFrame(std::vector<uint8_t>* bgra) {
+bool AdapterRenderer::ConvertFrame(std::vector<uint8_t>* bgra)
+{
     bgra->assign(static_cast<size_t>(frame_.Width()) * frame_.Height() * 4, 0);
     return frame_.HasPicture() && scaler_.Convert(frame_.Frame(), bgra->data());
 }
 
-void AdapterRenderer::DeliverRgb() {
+void AdapterRenderer::DeliverRgb()
+{
     std::vector<uint8_t> bgra;
     if (ConvertFrame(&bgra) && callback_)
         callback_(bgra.data(), static_cast<int>(bgra.size()), frame_.Width(), frame_.Height(), user_);
 }
 
-HRESULT AdapterRenderer::Snapshot(const std::string& path) {
-    if (!frame_.HasPicture()) return S_OK;
+HRESULT AdapterRenderer::Snapshot(const std::string& path)
+{
+    if (!frame_.HasPicture())
+        return S_OK;
     std::vector<uint8_t> bgra;
-    if (!ConvertFrame(&bgra)) return E_FAIL;
+    if (!ConvertFrame(&bgra))
+        return E_FAIL;
     // The format follows the path: "bmp" anywhere in it (lower case) gives BMP.
     const bool bmp = path.find("bmp") != std::string::npos;
     const bool written = bmp ? imagefile::WriteBmp(path, bgra.data(), frame_.Width(), frame_.Height())
@@ -194,4 +217,4 @@ HRESULT AdapterRenderer::Snapshot(const std::string& path) {
     return written ? S_OK : E_FAIL;
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -43,7 +43,8 @@ public:
     void Release();
 
     void SetOverlays(const std::vector<OverlayItem>& items) { overlays_ = items; }
-    void SetCallback(RgbFrameCallback callback, void* user) {
+    void SetCallback(RgbFrameCallback callback, void* user)
+    {
         callback_ = callback;
         user_ = user;
     }
@@ -82,7 +83,7 @@ private:
     ScalerLibrary scaler_;
     RgbFrameCallback callback_ = nullptr;
     void* user_ = nullptr;
-    std::vector<uint32_t> picture_;  // the converted frame, when overlays need a clean copy per window
+    std::vector<uint32_t> picture_; // the converted frame, when overlays need a clean copy per window
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

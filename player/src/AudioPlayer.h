@@ -47,4 +47,4 @@ private:
     uint32_t reserved_ = 0;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

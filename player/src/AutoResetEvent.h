@@ -9,12 +9,14 @@ namespace ORVAVPLAY {
 // a Wait count as one.
 class AutoResetEvent {
 public:
-    void Set() {
+    void Set()
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         signalled_ = true;
         cv_.notify_one();
     }
-    void Wait() {
+    void Wait()
+    {
         std::unique_lock<std::mutex> lock(mutex_);
         cv_.wait(lock, [this] { return signalled_; });
         signalled_ = false;
@@ -26,4 +28,4 @@ private:
     bool signalled_ = false;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

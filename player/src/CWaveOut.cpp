@@ -5,7 +5,8 @@
 
 namespace ORVAVPLAY {
 
-CWaveOut::CWaveOut() {
+CWaveOut::CWaveOut()
+{
     format_.wFormatTag = WAVE_FORMAT_PCM;
     format_.nChannels = 1;
     format_.nSamplesPerSec = 8000;
@@ -17,15 +18,18 @@ CWaveOut::CWaveOut() {
 
 CWaveOut::~CWaveOut() { Close(); }
 
-void CWaveOut::FreeBuffers() {
+void CWaveOut::FreeBuffers()
+{
     for (WAVEHDR*& b : buffers_) {
         std::free(b);
         b = nullptr;
     }
 }
 
-bool CWaveOut::Open() {
-    if (open_) return true;
+bool CWaveOut::Open()
+{
+    if (open_)
+        return true;
     std::lock_guard<std::mutex> device(deviceLock_);
     {
         std::lock_guard<std::mutex> account(accountLock_);
@@ -46,47 +50,57 @@ bool CWaveOut::Open() {
         buffers_[i] = h;
     }
     if (ok && !device_) {
-        ok = waveOutOpen(&device_, WAVE_MAPPER, &format_, &CWaveOut::OnDeviceMessage,
-                         reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
-        if (!ok) device_ = nullptr;
+        ok = waveOutOpen(&device_, WAVE_MAPPER, &format_, &CWaveOut::OnDeviceMessage, reinterpret_cast<DWORD_PTR>(this),
+                         CALLBACK_FUNCTION) == MMSYSERR_NOERROR;
+        if (!ok)
+            device_ = nullptr;
     }
     for (int i = 0; i < kBufferCount && ok; ++i) {
         if (waveOutPrepareHeader(device_, buffers_[i], sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
-            for (int j = 0; j < i; ++j) waveOutUnprepareHeader(device_, buffers_[j], sizeof(WAVEHDR));
+            for (int j = 0; j < i; ++j)
+                waveOutUnprepareHeader(device_, buffers_[j], sizeof(WAVEHDR));
             ok = false;
         }
     }
     if (ok) {
         open_ = true;
     } else {
-        if (device_) waveOutClose(device_);
+        if (device_)
+            waveOutClose(device_);
         device_ = nullptr;
         FreeBuffers();
     }
     return open_;
 }
 
-void CWaveOut::Close() {
-    if (!open_) return;
-    open_ = false;  // completions that follow do no accounting
+void CWaveOut::Close()
+{
+    if (!open_)
+        return;
+    open_ = false; // completions that follow do no accounting
     std::lock_guard<std::mutex> device(deviceLock_);
     waveOutReset(device_);
-    for (WAVEHDR* b : buffers_) waveOutUnprepareHeader(device_, b, sizeof(WAVEHDR));
+    for (WAVEHDR* b : buffers_)
+        waveOutUnprepareHeader(device_, b, sizeof(WAVEHDR));
     waveOutClose(device_);
     device_ = nullptr;
     FreeBuffers();
 }
 
-bool CWaveOut::Write(const void* data, int bytes) {
-    if (muted_ || !open_ || !data || bytes <= 0 || static_cast<uint32_t>(bytes) > kBufferSize) return false;
+bool CWaveOut::Write(const void* data, int bytes)
+{
+    if (muted_ || !open_ || !data || bytes <= 0 || static_cast<uint32_t>(bytes) > kBufferSize)
+        return false;
     std::lock_guard<std::mutex> device(deviceLock_);
-    if (!open_ || !device_) return false;
+    if (!open_ || !device_)
+        return false;
     WAVEHDR* h;
     int index;
     {
         // The check for a free buffer and its reuse belong together.
         std::lock_guard<std::mutex> account(accountLock_);
-        if (queued_ >= kBufferCount) return false;
+        if (queued_ >= kBufferCount)
+            return false;
         index = writeIndex_;
         h = buffers_[index];
         std::memcpy(h->lpData, data, static_cast<size_t>(bytes));
@@ -98,26 +112,32 @@ bool CWaveOut::Write(const void* data, int bytes) {
         // Never queued, so no completion will come for it.
         std::lock_guard<std::mutex> account(accountLock_);
         writeIndex_ = index;
-        if (queued_ > 0) --queued_;
+        if (queued_ > 0)
+            --queued_;
         return false;
     }
     return true;
 }
 
-int CWaveOut::Queued() {
+int CWaveOut::Queued()
+{
     std::lock_guard<std::mutex> account(accountLock_);
     return queued_;
 }
 
-void CWaveOut::OnDeviceMessage(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR) {
-    if (message != WOM_DONE) return;
+void CWaveOut::OnDeviceMessage(HWAVEOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR)
+{
+    if (message != WOM_DONE)
+        return;
     auto* self = reinterpret_cast<CWaveOut*>(instance);
     auto* h = reinterpret_cast<WAVEHDR*>(param1);
-    if (!self || !h || h->dwBufferLength == 0 || !self->open_) return;
+    if (!self || !h || h->dwBufferLength == 0 || !self->open_)
+        return;
     self->OnBufferDone(h->lpData, h->dwBufferLength);
     std::lock_guard<std::mutex> account(self->accountLock_);
     self->readIndex_ = (self->readIndex_ + 1) % kBufferCount;
-    if (self->queued_ > 0) --self->queued_;
+    if (self->queued_ > 0)
+        --self->queued_;
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

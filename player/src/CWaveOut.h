@@ -52,4 +52,4 @@ private:
     int readIndex_ = 0;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

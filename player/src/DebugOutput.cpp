@@ -8,9 +8,10 @@ namespace ORVAVPLAY {
 namespace {
 std::mutex g_mutex;
 std::function<void(const std::string&)> g_sink;
-}  // namespace
+} // namespace
 
-void DebugOutput(const std::string& line) {
+void DebugOutput(const std::string& line)
+{
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_sink)
         g_sink(line);
@@ -18,9 +19,10 @@ void DebugOutput(const std::string& line) {
         syslog(LOG_DEBUG, "ORVAVPlayer: %s", line.c_str());
 }
 
-void SetDebugOutputSink(std::function<void(const std::string&)> sink) {
+void SetDebugOutputSink(std::function<void(const std::string&)> sink)
+{
     std::lock_guard<std::mutex> lock(g_mutex);
     g_sink = std::move(sink);
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

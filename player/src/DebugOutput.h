@@ -10,4 +10,4 @@ namespace ORVAVPLAY {
 void DebugOutput(const std::string& line);
 void SetDebugOutputSink(std::function<void(const std::string&)> sink);
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -32,4 +32,4 @@ private:
     std::vector<uint8_t> y_, u_, v_;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -8,17 +8,16 @@
 
 namespace ORVAVPLAY {
 namespace {
-constexpr int kMaxPoints = 128;  // keeps the atlas within one 4096 x 4096 texture
+constexpr int kMaxPoints = 128; // keeps the atlas within one 4096 x 4096 texture
 constexpr int kMaxAtlas = 16384;
 
-int MulDiv(int a, int b, int c) {
-    return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
-}  // namespace
+int MulDiv(int a, int b, int c) { return static_cast<int>(std::lround(static_cast<double>(a) * b / c)); }
+} // namespace
 
 void GlyphFont::SetHeight(int points) { height_ = std::clamp(points, -kMaxPoints, kMaxPoints); }
 
-bool GlyphFont::Layout(const void* facePtr, std::vector<uint8_t>* paint) {
+bool GlyphFont::Layout(const void* facePtr, std::vector<uint8_t>* paint)
+{
     const auto* face = static_cast<const fonttext::FontFace*>(facePtr);
     spacing_ = static_cast<int>(std::ceil(0.3 * face->Measure(U"x").cy));
     int x = spacing_, y = 0;
@@ -29,7 +28,8 @@ bool GlyphFont::Layout(const void* facePtr, std::vector<uint8_t>* paint) {
             x = spacing_;
             y += e.cy + 1;
         }
-        if (y + e.cy > atlasH_) return false;
+        if (y + e.cy > atlasH_)
+            return false;
         if (paint) {
             face->Draw(ch, x, y, paint->data(), atlasW_, atlasW_, atlasH_);
             coords_[c - kFirst] = {static_cast<float>(x - spacing_) / atlasW_, static_cast<float>(y) / atlasH_,
@@ -41,9 +41,11 @@ bool GlyphFont::Layout(const void* facePtr, std::vector<uint8_t>* paint) {
     return true;
 }
 
-int32_t GlyphFont::Build(softrender::SoftDevice* device) {
+int32_t GlyphFont::Build(softrender::SoftDevice* device)
+{
     Release();
-    if (!device) return softrender::kFail;
+    if (!device)
+        return softrender::kFail;
     const int maxTex = device->Caps().maxTextureWidth;
     auto makeFace = [&] {
         FontChoice c;
@@ -55,10 +57,12 @@ int32_t GlyphFont::Build(softrender::SoftDevice* device) {
     };
     scale_ = 1.0f;
     auto face = makeFace();
-    if (!face) return softrender::kFail;
+    if (!face)
+        return softrender::kFail;
     atlasW_ = atlasH_ = 128;
     while (!Layout(face.get(), nullptr)) {
-        if (atlasW_ >= kMaxAtlas) return softrender::kFail;
+        if (atlasW_ >= kMaxAtlas)
+            return softrender::kFail;
         atlasW_ *= 2;
         atlasH_ *= 2;
     }
@@ -66,11 +70,15 @@ int32_t GlyphFont::Build(softrender::SoftDevice* device) {
         scale_ = static_cast<float>(maxTex) / atlasW_;
         atlasW_ = atlasH_ = maxTex;
         for (int pass = 0;; ++pass) {
-            if (pass > 0) scale_ *= 0.9f;
-            if (pass > 60) return softrender::kFail;
+            if (pass > 0)
+                scale_ *= 0.9f;
+            if (pass > 60)
+                return softrender::kFail;
             face = makeFace();
-            if (!face) return softrender::kFail;
-            if (Layout(face.get(), nullptr)) break;
+            if (!face)
+                return softrender::kFail;
+            if (Layout(face.get(), nullptr))
+                break;
         }
     }
     std::vector<uint8_t> gray(static_cast<size_t>(atlasW_) * atlasH_, 0);
@@ -87,15 +95,18 @@ int32_t GlyphFont::Build(softrender::SoftDevice* device) {
     return softrender::kOk;
 }
 
-void GlyphFont::Release() {
+void GlyphFont::Release()
+{
     atlas_.clear();
     atlas_.shrink_to_fit();
     device_ = nullptr;
 }
 
-void GlyphFont::Measure(const std::u32string& text, int* width, int* height) const {
+void GlyphFont::Measure(const std::u32string& text, int* width, int* height) const
+{
     *width = *height = 0;
-    if (!Built()) return;
+    if (!Built())
+        return;
     const auto& space = coords_[0];
     const float line = (space[3] - space[1]) * atlasH_;
     float w = 0, widest = 0, h = line;
@@ -106,7 +117,8 @@ void GlyphFont::Measure(const std::u32string& text, int* width, int* height) con
             h += line;
             continue;
         }
-        if (c < kFirst || c > kLast) continue;
+        if (c < kFirst || c > kLast)
+            continue;
         const auto& t = coords_[c - kFirst];
         w += (t[2] - t[0]) * atlasW_ - 2 * spacing_;
     }
@@ -114,9 +126,10 @@ void GlyphFont::Measure(const std::u32string& text, int* width, int* height) con
     *height = static_cast<int>(h);
 }
 
-void GlyphFont::Draw(uint32_t* target, int W, int H, int x, int y, uint32_t colour,
-                     const std::u32string& text) const {
-    if (!Built()) return;
+void GlyphFont::Draw(uint32_t* target, int W, int H, int x, int y, uint32_t colour, const std::u32string& text) const
+{
+    if (!Built())
+        return;
     const uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     const float line = (coords_[0][3] - coords_[0][1]) * atlasH_ / scale_;
     float penX = static_cast<float>(x - spacing_), penY = static_cast<float>(y);
@@ -126,7 +139,8 @@ void GlyphFont::Draw(uint32_t* target, int W, int H, int x, int y, uint32_t colo
             penY += line;
             continue;
         }
-        if (c < kFirst || c > kLast) continue;
+        if (c < kFirst || c > kLast)
+            continue;
         const auto& t = coords_[c - kFirst];
         const float gw = (t[2] - t[0]) * atlasW_ / scale_, gh = (t[3] - t[1]) * atlasH_ / scale_;
         if (c != U' ' && gw >= 1 && gh >= 1) {
@@ -138,13 +152,16 @@ void GlyphFont::Draw(uint32_t* target, int W, int H, int x, int y, uint32_t colo
             const int dw = static_cast<int>(gw), dh = static_cast<int>(gh);
             for (int dy = std::max(0, dy0); dy < std::min(H, dy0 + dh); ++dy) {
                 const int sy = sy0 + (dy - dy0) * sh / dh;
-                if (sy < 0 || sy >= atlasH_) continue;
+                if (sy < 0 || sy >= atlasH_)
+                    continue;
                 uint32_t* row = target + static_cast<size_t>(dy) * W;
                 for (int dx = std::max(0, dx0); dx < std::min(W, dx0 + dw); ++dx) {
                     const int sx = sx0 + (dx - dx0) * sw / dw;
-                    if (sx < 0 || sx >= atlasW_) continue;
+                    if (sx < 0 || sx >= atlasW_)
+                        continue;
                     const uint32_t a = (atlas_[static_cast<size_t>(sy) * atlasW_ + sx] >> 12) * 17;
-                    if (a < 8) continue;  // alpha test
+                    if (a < 8)
+                        continue; // alpha test
                     uint32_t& d = row[dx];
                     if (!blending_ || a == 255) {
                         d = 0xFF000000u | (cr << 16) | (cg << 8) | cb;
@@ -160,4 +177,4 @@ void GlyphFont::Draw(uint32_t* target, int W, int H, int x, int y, uint32_t colo
     }
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

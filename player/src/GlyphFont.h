@@ -29,11 +29,11 @@ public:
 private:
     bool Layout(const void* face, std::vector<uint8_t>* paint);
 
-    std::string face_;  // empty: the default face
-    int height_ = 24;   // points
-    int flags_ = 1;     // bit 0 bold, bit 1 italic, bit 2 depth test
+    std::string face_; // empty: the default face
+    int height_ = 24;  // points
+    int flags_ = 1;    // bit 0 bold, bit 1 italic, bit 2 depth test
     softrender::SoftDevice* device_ = nullptr;
-    std::vector<uint16_t> atlas_;  // A4R4G4B4
+    std::vector<uint16_t> atlas_; // A4R4G4B4
     int atlasW_ = 0, atlasH_ = 0;
     float scale_ = 1.0f;
     int spacing_ = 0;
@@ -41,4 +41,4 @@ private:
     bool blending_ = true;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

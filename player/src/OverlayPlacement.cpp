@@ -9,7 +9,8 @@
 
 namespace ORVAVPLAY {
 
-LabelPlace PlaceLabel(int anchor, int x, int y, int W, int H, int w, int h) {
+LabelPlace PlaceLabel(int anchor, int x, int y, int W, int H, int w, int h)
+{
     LabelPlace p;
     switch (anchor) {
     case ANCHOR_BOTTOM_LEFT: p = {0, H - h}; break;
@@ -28,26 +29,33 @@ LabelPlace PlaceLabel(int anchor, int x, int y, int W, int H, int w, int h) {
     return p;
 }
 
-std::u32string FormatFrameTime(double time, const char16_t* format, size_t formatUnits) {
+std::u32string FormatFrameTime(double time, const char16_t* format, size_t formatUnits)
+{
     // Beyond about 3000 years either way the date is not worth showing, and the
     // conversion to an integer would not be defined.
-    if (!std::isfinite(time) || std::fabs(time) > 1e11) return {};
+    if (!std::isfinite(time) || std::fabs(time) > 1e11)
+        return {};
     const std::u32string fmt32 = Utf16ToUtf32(format, formatUnits);
-    if (fmt32.empty()) return {};
+    if (fmt32.empty())
+        return {};
     std::wstring fmt(fmt32.begin(), fmt32.end());
     const std::time_t t = static_cast<std::time_t>(std::trunc(time));
     std::tm local{};
-    if (!localtime_r(&t, &local)) return {};
+    if (!localtime_r(&t, &local))
+        return {};
     wchar_t buf[128];
     const size_t n = std::wcsftime(buf, 128, fmt.c_str(), &local);
-    if (n == 0) return {};
+    if (n == 0)
+        return {};
     return std::u32string(buf, buf + n);
 }
 
-const OverlayItem* FindOverlay(const std::vector<OverlayItem>& items, int type) {
+const OverlayItem* FindOverlay(const std::vector<OverlayItem>& items, int type)
+{
     for (const OverlayItem& item : items)
-        if (item.type == type && item.enabled != 0) return &item;
+        if (item.type == type && item.enabled != 0)
+            return &item;
     return nullptr;
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

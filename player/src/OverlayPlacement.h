@@ -22,4 +22,4 @@ std::u32string FormatFrameTime(double time, const char16_t* format, size_t forma
 // First enabled item of a type, or null.
 const OverlayItem* FindOverlay(const std::vector<OverlayItem>& items, int type);
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -4,7 +4,8 @@
 
 namespace ORVAVPLAY {
 
-std::unique_ptr<PlatformThread> PlatformThread::Create(Delegate* delegate) {
+std::unique_ptr<PlatformThread> PlatformThread::Create(Delegate* delegate)
+{
     std::unique_ptr<PlatformThread> t(new PlatformThread);
     try {
         t->thread_ = std::thread([delegate] { delegate->Run(); });
@@ -16,8 +17,10 @@ std::unique_ptr<PlatformThread> PlatformThread::Create(Delegate* delegate) {
 
 PlatformThread::~PlatformThread() { Join(); }
 
-void PlatformThread::Join() {
-    if (thread_.joinable()) thread_.join();
+void PlatformThread::Join()
+{
+    if (thread_.joinable())
+        thread_.join();
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

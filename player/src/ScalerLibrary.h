@@ -31,4 +31,4 @@ private:
     bool tried_ = false;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -18,7 +18,7 @@ class CShaderYUV420 : public CPixelShader {
 public:
     // E_FAIL when the device's pixel program level is below 2.0.
     int32_t Create(const softrender::SoftDevice& device);
-    int Variant() const { return variant_; }  // 2 or 3
+    int Variant() const { return variant_; } // 2 or 3
     void SetTransparent(float value) { transparent_ = value; }
     uint8_t Alpha() const;
 
@@ -27,4 +27,4 @@ private:
     float transparent_ = 1.0f;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

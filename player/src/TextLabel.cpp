@@ -7,20 +7,22 @@
 
 namespace ORVAVPLAY {
 namespace {
-constexpr int kMaxFontPixels = 512;  // keeps one label's texture bounded
+constexpr int kMaxFontPixels = 512; // keeps one label's texture bounded
 }
 
-FontChoice FontChoiceFromLogFont(const LOGFONTW& font) {
+FontChoice FontChoiceFromLogFont(const LOGFONTW& font)
+{
     FontChoice c;
     c.family = Utf32ToUtf8(Utf16ToUtf32(font.lfFaceName, 32));
     c.height = font.lfHeight;
     c.bold = font.lfWeight >= 600;
     c.italic = font.lfItalic != 0;
-    c.antialias = font.lfQuality != 3;  // non-antialiased quality
+    c.antialias = font.lfQuality != 3; // non-antialiased quality
     return c;
 }
 
-std::unique_ptr<fonttext::FontFace> OpenFontChoice(const FontChoice& c) {
+std::unique_ptr<fonttext::FontFace> OpenFontChoice(const FontChoice& c)
+{
     fonttext::FontRequest r;
     r.family = c.family;
     r.bold = c.bold;
@@ -35,14 +37,18 @@ std::unique_ptr<fonttext::FontFace> OpenFontChoice(const FontChoice& c) {
     return fonttext::FontFace::Open(r);
 }
 
-int32_t TextLabel::Build(softrender::SoftDevice* device, const std::u32string& text, const LOGFONTW& font) {
+int32_t TextLabel::Build(softrender::SoftDevice* device, const std::u32string& text, const LOGFONTW& font)
+{
     Release();
-    if (!device) return softrender::kFail;
+    if (!device)
+        return softrender::kFail;
     auto face = OpenFontChoice(FontChoiceFromLogFont(font));
-    if (!face) return softrender::kFail;
+    if (!face)
+        return softrender::kFail;
     const fonttext::TextExtent e = face->Measure(text);
     const int w = (e.cx / 16 + 1) * 16, h = (e.cy / 16 + 1) * 16;
-    if (w > device->Caps().maxTextureWidth || h > device->Caps().maxTextureWidth) return softrender::kFail;
+    if (w > device->Caps().maxTextureWidth || h > device->Caps().maxTextureWidth)
+        return softrender::kFail;
     std::vector<uint8_t> gray(static_cast<size_t>(w) * h, 0);
     face->Draw(text, 0, 0, gray.data(), w, w, h);
     texture_.resize(gray.size());
@@ -53,26 +59,30 @@ int32_t TextLabel::Build(softrender::SoftDevice* device, const std::u32string& t
     device_ = device;
     texWidth_ = w;
     texHeight_ = h;
-    ++quadWrites_;  // the quad is written for the cached rectangle
+    ++quadWrites_; // the quad is written for the cached rectangle
     return softrender::kOk;
 }
 
-void TextLabel::Release() {
+void TextLabel::Release()
+{
     texture_.clear();
     texture_.shrink_to_fit();
     texWidth_ = texHeight_ = 0;
     device_ = nullptr;
 }
 
-void TextLabel::Draw(uint32_t* target, int W, int H, const Rect& rect, uint32_t colour) {
-    if (!Built()) return;
+void TextLabel::Draw(uint32_t* target, int W, int H, const Rect& rect, uint32_t colour)
+{
+    if (!Built())
+        return;
     if (rect != quadRect_ || colour != quadColour_) {
         quadRect_ = rect;
         quadColour_ = colour;
         ++quadWrites_;
     }
     const int rw = rect.right - rect.left, rh = rect.bottom - rect.top;
-    if (rw <= 0 || rh <= 0) return;
+    if (rw <= 0 || rh <= 0)
+        return;
     const uint32_t cr = (colour >> 16) & 0xFF, cg = (colour >> 8) & 0xFF, cb = colour & 0xFF;
     const int y0 = std::max(0, rect.top), y1 = std::min(H, rect.bottom);
     const int x0 = std::max(0, rect.left), x1 = std::min(W, rect.right);
@@ -82,11 +92,12 @@ void TextLabel::Draw(uint32_t* target, int W, int H, const Rect& rect, uint32_t 
         uint32_t* dst = target + static_cast<size_t>(y) * W;
         for (int x = x0; x < x1; ++x) {
             const uint32_t t = src[static_cast<long>(x - rect.left) * texWidth_ / rw];
-            if ((t >> 24) < 8) continue;  // alpha test
+            if ((t >> 24) < 8)
+                continue; // alpha test
             const uint32_t g = t & 0xFF;
             dst[x] = 0xFF000000u | ((g * cr / 255) << 16) | ((g * cg / 255) << 8) | (g * cb / 255);
         }
     }
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -20,7 +20,8 @@ class TextLabel {
 public:
     struct Rect {
         int left = 0, top = 0, right = 0, bottom = 0;
-        bool operator!=(const Rect& o) const {
+        bool operator!=(const Rect& o) const
+        {
             return left != o.left || top != o.top || right != o.right || bottom != o.bottom;
         }
     };
@@ -47,10 +48,10 @@ private:
 // Font selection shared by the text label and the time glyphs.
 struct FontChoice {
     std::string family;
-    int height = 0;  // GDI rule: < 0 character height, > 0 cell height, 0 default
+    int height = 0; // GDI rule: < 0 character height, > 0 cell height, 0 default
     bool bold = false, italic = false, antialias = true;
 };
 FontChoice FontChoiceFromLogFont(const LOGFONTW& font);
 std::unique_ptr<fonttext::FontFace> OpenFontChoice(const FontChoice& choice);
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -5,7 +5,8 @@
 
 namespace ORVAVPLAY {
 
-VideoPlayer::VideoPlayer() {
+VideoPlayer::VideoPlayer()
+{
     // One look at the display decides for the player's whole life.
     if (auto backend = AdapterMap::NewBackend()) {
         softrender::SoftRenderSystem probe(std::move(backend));
@@ -13,14 +14,19 @@ VideoPlayer::VideoPlayer() {
     }
 }
 
-VideoPlayer::~VideoPlayer() {
-    if (displayAvailable_) Stop();
+VideoPlayer::~VideoPlayer()
+{
+    if (displayAvailable_)
+        Stop();
 }
 
-HRESULT VideoPlayer::Play() {
-    if (thread_) return S_OK;
+HRESULT VideoPlayer::Play()
+{
+    if (thread_)
+        return S_OK;
     running_ = true;
-    if (!frameReady_) frameReady_ = std::make_unique<AutoResetEvent>();
+    if (!frameReady_)
+        frameReady_ = std::make_unique<AutoResetEvent>();
     thread_ = PlatformThread::Create(this);
     if (!thread_) {
         running_ = false;
@@ -32,7 +38,8 @@ HRESULT VideoPlayer::Play() {
 
 HRESULT VideoPlayer::Pause() { return E_NOTIMPL; }
 
-HRESULT VideoPlayer::Stop() {
+HRESULT VideoPlayer::Stop()
+{
     if (thread_) {
         running_ = false;
         frameReady_->Set();
@@ -41,12 +48,14 @@ HRESULT VideoPlayer::Stop() {
         frameReady_.reset();
     }
     std::lock_guard<std::mutex> lock(lock_);
-    renderers_.clear();  // each renderer releases its device as it goes
+    renderers_.clear(); // each renderer releases its device as it goes
     return S_OK;
 }
 
-HRESULT VideoPlayer::AddWindow(HWND window) {
-    if (!displayAvailable_) return S_NOT_AVAILABLE;
+HRESULT VideoPlayer::AddWindow(HWND window)
+{
+    if (!displayAvailable_)
+        return S_NOT_AVAILABLE;
     AdapterMap& map = AdapterMap::Instance();
     map.Ensure();
     std::lock_guard<std::mutex> lock(lock_);
@@ -55,30 +64,38 @@ HRESULT VideoPlayer::AddWindow(HWND window) {
     if (known != windows_.end() && known->second != adapter) {
         // Added again from another monitor: it lives in one renderer only.
         auto old = renderers_.find(known->second);
-        if (old != renderers_.end()) old->second->RemoveWindow(window);
+        if (old != renderers_.end())
+            old->second->RemoveWindow(window);
     }
     windows_[window] = adapter;
     softrender::SoftRenderSystem* system = map.System();
     if (renderers_.empty() && system) {
-        for (int i = 0; i < system->AdapterCount(); ++i) renderers_[i] = std::make_unique<AdapterRenderer>(i);
+        for (int i = 0; i < system->AdapterCount(); ++i)
+            renderers_[i] = std::make_unique<AdapterRenderer>(i);
     }
     auto it = renderers_.find(adapter);
-    if (it != renderers_.end()) it->second->AddWindow(window);
+    if (it != renderers_.end())
+        it->second->AddWindow(window);
     return S_OK;
 }
 
-HRESULT VideoPlayer::RemoveWindow(HWND window) {
-    if (!displayAvailable_) return S_NOT_AVAILABLE;
+HRESULT VideoPlayer::RemoveWindow(HWND window)
+{
+    if (!displayAvailable_)
+        return S_NOT_AVAILABLE;
     std::lock_guard<std::mutex> lock(lock_);
     auto known = windows_.find(window);
-    if (known == windows_.end()) return S_NOT_AVAILABLE;
+    if (known == windows_.end())
+        return S_NOT_AVAILABLE;
     auto it = renderers_.find(known->second);
-    if (it != renderers_.end()) it->second->RemoveWindow(window);
+    if (it != renderers_.end())
+        it->second->RemoveWindow(window);
     windows_.erase(known);
     return S_OK;
 }
 
-HRESULT VideoPlayer::ClearWindows() {
+HRESULT VideoPlayer::ClearWindows()
+{
     std::lock_guard<std::mutex> lock(lock_);
     for (auto& r : renderers_) {
         r.second->ClearWindowList();
@@ -92,99 +109,126 @@ HRESULT VideoPlayer::Reserved(int32_t) { return S_OK; }
 
 HRESULT VideoPlayer::GetControl(IMediaControl**) { return E_FAIL; }
 
-HRESULT VideoPlayer::GetMediaType(int* type) {
-    if (!type) return E_INVALIDARG;
+HRESULT VideoPlayer::GetMediaType(int* type)
+{
+    if (!type)
+        return E_INVALIDARG;
     *type = 0;
     return S_OK;
 }
 
-HRESULT VideoPlayer::Snapshot(const wchar_t* path) {
-    if (!displayAvailable_) return S_NOT_AVAILABLE;
+HRESULT VideoPlayer::Snapshot(const wchar_t* path)
+{
+    if (!displayAvailable_)
+        return S_NOT_AVAILABLE;
     std::string file;
-    if (!WidePathToUtf8(path, &file)) return E_INVALIDARG;
+    if (!WidePathToUtf8(path, &file))
+        return E_INVALIDARG;
     std::lock_guard<std::mutex> lock(lock_);
     for (auto& r : renderers_)
-        if (r.second->HasWindows()) return r.second->Snapshot(file);
+        if (r.second->HasWindows())
+            return r.second->Snapshot(file);
     return S_OK;
 }
 
-void VideoPlayer::SetOverlays(const std::vector<OverlayItem>& items) {
+void VideoPlayer::SetOverlays(const std::vector<OverlayItem>& items)
+{
     std::lock_guard<std::mutex> lock(lock_);
-    for (auto& r : renderers_) r.second->SetOverlays(items);
+    for (auto& r : renderers_)
+        r.second->SetOverlays(items);
 }
 
-HRESULT VideoPlayer::PlayFrame(const MediaFrame* frame) {
-    if (!displayAvailable_) return S_NOT_AVAILABLE;
-    if (!frame) return E_INVALIDARG;
-    if (frame->strideY == 0) return S_OK;
+HRESULT VideoPlayer::PlayFrame(const MediaFrame* frame)
+{
+    if (!displayAvailable_)
+        return S_NOT_AVAILABLE;
+    if (!frame)
+        return E_INVALIDARG;
+    if (frame->strideY == 0)
+        return S_OK;
     const bool copyable = IsCopyableVideoFrame(*frame);
-    if (frame->kind == 0 && !copyable) return E_INVALIDARG;
+    if (frame->kind == 0 && !copyable)
+        return E_INVALIDARG;
     {
         std::lock_guard<std::mutex> lock(lock_);
         AdapterMap& map = AdapterMap::Instance();
         // A window dragged to another monitor follows it with this frame.
         for (auto& w : windows_) {
             const int adapter = map.AdapterOfWindow(w.first);
-            if (adapter == w.second) continue;
+            if (adapter == w.second)
+                continue;
             auto from = renderers_.find(w.second), to = renderers_.find(adapter);
-            if (from != renderers_.end()) from->second->RemoveWindow(w.first);
-            if (to != renderers_.end()) to->second->AddWindow(w.first);
+            if (from != renderers_.end())
+                from->second->RemoveWindow(w.first);
+            if (to != renderers_.end())
+                to->second->AddWindow(w.first);
             w.second = adapter;
         }
         if (copyable) {
             for (auto& r : renderers_)
-                if (r.second->HasWindows()) r.second->Frame().Assign(*frame);
+                if (r.second->HasWindows())
+                    r.second->Frame().Assign(*frame);
         }
     }
     // Starts the render thread on the first frame; a no-op afterwards.
     Play();
-    if (frameReady_) frameReady_->Set();
+    if (frameReady_)
+        frameReady_->Set();
     return S_OK;
 }
 
-void VideoPlayer::SetFrameCallback(RgbFrameCallback callback, void* user) {
+void VideoPlayer::SetFrameCallback(RgbFrameCallback callback, void* user)
+{
     // Under the lock, so the render thread never sees a callback with another's user value.
     std::lock_guard<std::mutex> lock(lock_);
-    for (auto& r : renderers_) r.second->SetCallback(callback, user);
+    for (auto& r : renderers_)
+        r.second->SetCallback(callback, user);
 }
 
 void VideoPlayer::SetFrameCallbackMode(bool on) { callbackMode_ = on; }
 
-AdapterRenderer* VideoPlayer::Renderer(int adapter) {
+AdapterRenderer* VideoPlayer::Renderer(int adapter)
+{
     auto it = renderers_.find(adapter);
     return it == renderers_.end() ? nullptr : it->second.get();
 }
 
-void VideoPlayer::DrawFrame() {
+void VideoPlayer::DrawFrame()
+{
     std::lock_guard<std::mutex> lock(lock_);
     for (auto& entry : renderers_) {
         AdapterRenderer& r = *entry.second;
-        if (!r.HasWindows()) continue;
+        if (!r.HasWindows())
+            continue;
         if (callbackMode_) {
             r.DeliverRgb();
         } else if (r.Ready() && r.FrameFitsDevice()) {
             r.RenderAndPresent();
         } else if (r.CreateDevice() != softrender::kOk) {
-            r.Release();  // tried again with the next frame
+            r.Release(); // tried again with the next frame
         } else {
             r.RenderAndPresent();
         }
     }
 }
 
-void VideoPlayer::ReleaseAllDevices() {
+void VideoPlayer::ReleaseAllDevices()
+{
     std::lock_guard<std::mutex> lock(lock_);
-    for (auto& r : renderers_) r.second->Release();
+    for (auto& r : renderers_)
+        r.second->Release();
 }
 
-void VideoPlayer::Run() {
+void VideoPlayer::Run()
+{
     while (running_) {
         OnRenderIdle();
         frameReady_->Wait();
-        if (!running_) break;
+        if (!running_)
+            break;
         DrawFrame();
     }
     ReleaseAllDevices();
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

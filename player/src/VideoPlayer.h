@@ -62,4 +62,4 @@ private:
     std::atomic<bool> callbackMode_{false};
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -13,4 +13,4 @@ std::string Utf32ToUtf8(const std::u32string& text);
 // invalid code points or an empty path.
 bool WidePathToUtf8(const wchar_t* path, std::string* out);
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -4,9 +4,11 @@
 
 namespace ORVAVPLAY {
 
-int32_t YuvQuad::Restore(softrender::SoftDevice* device, int width, int height) {
+int32_t YuvQuad::Restore(softrender::SoftDevice* device, int width, int height)
+{
     Release();
-    if (!device || width <= 0 || height <= 0) return softrender::kInvalidCall;
+    if (!device || width <= 0 || height <= 0)
+        return softrender::kInvalidCall;
     device_ = device;
     width_ = width;
     height_ = height;
@@ -16,14 +18,17 @@ int32_t YuvQuad::Restore(softrender::SoftDevice* device, int width, int height) 
     return softrender::kOk;
 }
 
-void YuvQuad::Release() {
+void YuvQuad::Release()
+{
     device_ = nullptr;
     width_ = height_ = 0;
     y_ = u_ = v_ = Plane{};
 }
 
-void YuvQuad::Upload(const MediaFrame& f) {
-    if (!device_ || f.width != width_ || f.height != height_) return;  // a plane that cannot be taken is skipped
+void YuvQuad::Upload(const MediaFrame& f)
+{
+    if (!device_ || f.width != width_ || f.height != height_)
+        return; // a plane that cannot be taken is skipped
     y_.data = f.planeY;
     y_.pitch = f.strideY;
     u_.data = f.planeU;
@@ -32,8 +37,10 @@ void YuvQuad::Upload(const MediaFrame& f) {
     v_.pitch = f.strideV;
 }
 
-void YuvQuad::Draw(const CShaderYUV420& shader, uint32_t* target, int pitch) const {
-    if (!device_ || !y_.data) return;
+void YuvQuad::Draw(const CShaderYUV420& shader, uint32_t* target, int pitch) const
+{
+    if (!device_ || !y_.data)
+        return;
     softrender::YuvPlanes p;
     p.y = y_.data;
     p.u = u_.data;
@@ -48,4 +55,4 @@ void YuvQuad::Draw(const CShaderYUV420& shader, uint32_t* target, int pitch) con
     softrender::ConvertYuvToBgra(p, target, pitch, shader.Alpha());
 }
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

@@ -35,4 +35,4 @@ private:
     Plane y_, u_, v_;
 };
 
-}  // namespace ORVAVPLAY
+} // namespace ORVAVPLAY

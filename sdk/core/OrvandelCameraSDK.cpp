@@ -34,7 +34,8 @@ StreamBackends RealStreamBackends()
 } // namespace
 
 OrvandelCameraSDK::OrvandelCameraSDK(const DeviceBackends& devices, const StreamBackends& streams)
-    : m_deviceManager(devices), m_streamManager(streams)
+    : m_deviceManager(devices),
+      m_streamManager(streams)
 {
 }
 

@@ -24,8 +24,7 @@ ONVIFDevice::ONVIFDevice(const DiscoverDeviceInfo* record)
 ONVIFDevice::Access ONVIFDevice::Snapshot()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return Access{m_userName, m_password, m_ip, m_services.deviceXAddr, m_services.mediaXAddr,
-                  m_services.extensionUrl};
+    return Access{m_userName, m_password, m_ip, m_services.deviceXAddr, m_services.mediaXAddr, m_services.extensionUrl};
 }
 
 bool ONVIFDevice::CanAskDevice(const Access& access)

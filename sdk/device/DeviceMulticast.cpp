@@ -4,8 +4,7 @@
 #include "MulticastAssign.h"
 
 int ONVIFDevice::AssignAddressByMulticast(const std::string& localIp, bool dhcp, const std::string& ip,
-                                          const std::string& mask, const std::string& gateway,
-                                          bool* rebootNeeded)
+                                          const std::string& mask, const std::string& gateway, bool* rebootNeeded)
 {
     orv::multicast::DeviceFields fields;
     {

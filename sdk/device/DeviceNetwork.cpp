@@ -192,8 +192,7 @@ int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool da
     request.DaylightSavings = daylightSavings;
     request.TimeZone = &zone;
     _tds__SetSystemDateAndTimeResponse answer;
-    if (access.deviceXAddr.empty() ||
-        client.SetSystemDateAndTime(access.deviceXAddr.c_str(), request, answer) != 0)
+    if (access.deviceXAddr.empty() || client.SetSystemDateAndTime(access.deviceXAddr.c_str(), request, answer) != 0)
         return DEVICE_ERR_SET_TIME;
     return DEVICE_OK;
 }

@@ -98,11 +98,10 @@ private:
     int QueryIdentity(DeviceIdentity* out);
 
     // The multicast road of SetNetwork and EnableDHCP; non-zero on failure.
-    int AssignAddressByMulticast(const std::string& localIp, bool dhcp, const std::string& ip,
-                                 const std::string& mask, const std::string& gateway, bool* rebootNeeded);
+    int AssignAddressByMulticast(const std::string& localIp, bool dhcp, const std::string& ip, const std::string& mask,
+                                 const std::string& gateway, bool* rebootNeeded);
     // Cache updates after a successful network change on either road.
-    void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask,
-                             const std::string& gateway);
+    void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
     int DoUpgradeFirmware(const std::wstring& path);
 

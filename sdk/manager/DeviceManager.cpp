@@ -6,10 +6,7 @@
 #include "IDiscoverResponser.h"
 #include "SocketLayer.h"
 
-DeviceManager::DeviceManager(const DeviceBackends& backends) : m_backends(backends)
-{
-    StartSocketLayer();
-}
+DeviceManager::DeviceManager(const DeviceBackends& backends) : m_backends(backends) { StartSocketLayer(); }
 
 DeviceManager::~DeviceManager()
 {
@@ -71,15 +68,9 @@ void DeviceManager::StartOnvifSearch()
         OnSearchDone(1);
 }
 
-void DeviceManager::MdnsDoneCallback(void* user, int)
-{
-    static_cast<DeviceManager*>(user)->OnSearchDone(0);
-}
+void DeviceManager::MdnsDoneCallback(void* user, int) { static_cast<DeviceManager*>(user)->OnSearchDone(0); }
 
-void DeviceManager::OnvifDoneCallback(void* user, int)
-{
-    static_cast<DeviceManager*>(user)->OnSearchDone(1);
-}
+void DeviceManager::OnvifDoneCallback(void* user, int) { static_cast<DeviceManager*>(user)->OnSearchDone(1); }
 
 void DeviceManager::OnSearchDone(int which)
 {
@@ -154,10 +145,7 @@ void DeviceManager::UnregisterResponser(IDiscoverResponser* responser)
         m_responsers.erase(it);
 }
 
-void DeviceManager::AddOwnModel(std::string model)
-{
-    m_ownModels.insert(std::move(model));
-}
+void DeviceManager::AddOwnModel(std::string model) { m_ownModels.insert(std::move(model)); }
 
 DeviceMap* DeviceManager::GetDeviceMap(int which)
 {
@@ -177,12 +165,6 @@ IDevice* DeviceManager::FindDevice(std::string mac)
     return diff != m_diffSegmentDevices.end() ? diff->second : nullptr;
 }
 
-std::set<std::string>* DeviceManager::GetFoundModels()
-{
-    return &m_foundModels;
-}
+std::set<std::string>* DeviceManager::GetFoundModels() { return &m_foundModels; }
 
-void DeviceManager::SetLocalIP(const std::string& localIp)
-{
-    m_localIp = localIp;
-}
+void DeviceManager::SetLocalIP(const std::string& localIp) { m_localIp = localIp; }

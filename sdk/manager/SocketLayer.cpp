@@ -12,7 +12,4 @@ bool StartSocketLayer()
     return true;
 }
 
-void StopSocketLayer()
-{
-    g_socketLayerStarted.store(false);
-}
+void StopSocketLayer() { g_socketLayerStarted.store(false); }

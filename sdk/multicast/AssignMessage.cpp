@@ -15,10 +15,7 @@ bool Contains(const char* data, size_t len, const std::string& needle)
     return std::search(data, end, needle.begin(), needle.end()) != end;
 }
 
-bool HasMarkup(const std::string& s)
-{
-    return s.find_first_of("<>&") != std::string::npos;
-}
+bool HasMarkup(const std::string& s) { return s.find_first_of("<>&") != std::string::npos; }
 
 } // namespace
 
@@ -60,8 +57,8 @@ std::string AssignXml(const AssignValues& v)
 
 bool IsMacText(const std::string& text)
 {
-    return text.size() == 12 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return text.size() == 12 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 bool ValuesAreSafe(const AssignValues& v, const std::string& localMac)

@@ -10,18 +10,18 @@ namespace orv::multicast {
 
 constexpr char kGroup[] = "226.0.0.1";
 constexpr uint16_t kPort = 4096;
-constexpr size_t kMessageBufferSize = 6000;   // whole assignment datagram
+constexpr size_t kMessageBufferSize = 6000; // whole assignment datagram
 constexpr size_t kKeyReplyBufferSize = 4096;
 constexpr size_t kReplyBufferSize = 6000;
-constexpr size_t kCipherBufferSize = 4096;    // 16 blocks of 256 bytes
+constexpr size_t kCipherBufferSize = 4096; // 16 blocks of 256 bytes
 constexpr size_t kPlainBlockSize = 200;
-constexpr size_t kCipherBlockSize = 256;      // a 2048-bit key
+constexpr size_t kCipherBlockSize = 256;                                                    // a 2048-bit key
 constexpr size_t kMaxEncryptedXml = kCipherBufferSize / kCipherBlockSize * kPlainBlockSize; // 3200
 
 // The new network settings as they go into the XML text.
 struct AssignValues {
-    std::string devMac;   // the camera's MAC exactly as the search found it
-    std::string ip;       // empty when the camera is to use DHCP
+    std::string devMac; // the camera's MAC exactly as the search found it
+    std::string ip;     // empty when the camera is to use DHCP
     std::string userName;
     std::string password;
     bool dhcp = false;

@@ -100,8 +100,8 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
         if (r != ASSIGN_OK)
             return r;
         std::vector<unsigned char> cipher(kCipherBufferSize);
-        int n = RsaEncryptInBlocks(reinterpret_cast<const unsigned char*>(xml.text.data()), xml.text.size(),
-                                   keyText, cipher.data(), cipher.size());
+        int n = RsaEncryptInBlocks(reinterpret_cast<const unsigned char*>(xml.text.data()), xml.text.size(), keyText,
+                                   cipher.data(), cipher.size());
         if (n < 0)
             return ASSIGN_ENCRYPT_FAILED;
         message.text.append(reinterpret_cast<const char*>(cipher.data()), static_cast<size_t>(n));
@@ -130,8 +130,8 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
 int AssignAddressByMulticast(DeviceFields& device, const std::string& localIp, bool dhcp, std::string ip,
                              std::string mask, std::string gateway, bool* rebootNeeded)
 {
-    return MulticastAddressAssigner().Assign(device, localIp, dhcp, std::move(ip), std::move(mask),
-                                             std::move(gateway), rebootNeeded);
+    return MulticastAddressAssigner().Assign(device, localIp, dhcp, std::move(ip), std::move(mask), std::move(gateway),
+                                             rebootNeeded);
 }
 
 } // namespace orv::multicast

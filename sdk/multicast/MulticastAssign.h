@@ -14,11 +14,11 @@ namespace orv::multicast {
 // The device fields the assignment reads and writes. The caller copies them in
 // and takes userName, password and ip back afterwards.
 struct DeviceFields {
-    std::string mac;       // read: 12 hexadecimal digits, as the search found it
-    std::string userName;  // read; set to "admin" when empty
-    std::string password;  // read; set to the built-in default when empty
+    std::string mac;             // read: 12 hexadecimal digits, as the search found it
+    std::string userName;        // read; set to "admin" when empty
+    std::string password;        // read; set to the built-in default when empty
     bool supportsPubKey = false; // read: fetch the camera's RSA key and encrypt
-    std::string ip;        // written: the new address after a success
+    std::string ip;              // written: the new address after a success
 };
 
 enum AssignResult {
@@ -49,7 +49,8 @@ using LocalMacSource = std::function<std::vector<std::string>()>;
 class MulticastAddressAssigner {
 public:
     explicit MulticastAddressAssigner(AssignWaits waits = AssignWaits(), LocalMacSource localMacs = nullptr)
-        : m_waits(waits), m_localMacs(std::move(localMacs))
+        : m_waits(waits),
+          m_localMacs(std::move(localMacs))
     {
     }
 

@@ -21,8 +21,8 @@ int FailWith(int fd)
 
 } // namespace
 
-int SendMulticastDatagram(const std::string& localIp, std::string group, uint16_t port, const void* data,
-                          size_t length, int* sock)
+int SendMulticastDatagram(const std::string& localIp, std::string group, uint16_t port, const void* data, size_t length,
+                          int* sock)
 {
     if (sock)
         *sock = -1;

@@ -19,8 +19,8 @@ constexpr int kMulticastTtl = 8;
 // made; otherwise the error number of the failed set-up (bad local or group
 // address, an address that is not the host's), with the socket closed and
 // *sock left at -1.
-int SendMulticastDatagram(const std::string& localIp, std::string group, uint16_t port, const void* data,
-                          size_t length, int* sock);
+int SendMulticastDatagram(const std::string& localIp, std::string group, uint16_t port, const void* data, size_t length,
+                          int* sock);
 
 // Receives one datagram of at most size bytes from any sender, waiting at most
 // timeoutMs. The count, or a negative value on time-out or error; -1 when

@@ -34,8 +34,8 @@ RsaKey LoadRsaPublicKey(const std::string& keyText)
     return key;
 }
 
-int RsaEncryptInBlocks(const unsigned char* plaintext, size_t length, const std::string& keyText,
-                       unsigned char* out, size_t outSize)
+int RsaEncryptInBlocks(const unsigned char* plaintext, size_t length, const std::string& keyText, unsigned char* out,
+                       size_t outSize)
 {
     RsaKey key = LoadRsaPublicKey(keyText);
     if (!key || (!plaintext && length > 0) || !out)

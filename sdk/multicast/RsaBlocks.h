@@ -25,7 +25,7 @@ RsaKey LoadRsaPublicKey(const std::string& keyText);
 // -1 no usable key, -2 the key is not 2048 bits (other block sizes do not fit
 // the layout), -3 out is too small, or OpenSSL's negative result (-1 for 0)
 // for a block that failed.
-int RsaEncryptInBlocks(const unsigned char* plaintext, size_t length, const std::string& keyText,
-                       unsigned char* out, size_t outSize);
+int RsaEncryptInBlocks(const unsigned char* plaintext, size_t length, const std::string& keyText, unsigned char* out,
+                       size_t outSize);
 
 } // namespace orv::multicast

@@ -80,8 +80,7 @@ int OnvifDeviceClient::SetHostname(const char* endpoint, const char* name)
     return Checked(m_proxy->SetHostname(&request, response));
 }
 
-int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint,
-                                            _tds__GetNetworkInterfacesResponse& response)
+int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, _tds__GetNetworkInterfacesResponse& response)
 {
     PrepareDefault(endpoint);
     _tds__GetNetworkInterfaces request;
@@ -97,8 +96,7 @@ int OnvifDeviceClient::PrefixLength(const std::string& mask)
     return static_cast<int>(std::bitset<32>(bits).count());
 }
 
-int OnvifDeviceClient::ReadFirstInterface(const char* endpoint,
-                                          _tds__GetNetworkInterfacesResponse& response,
+int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, _tds__GetNetworkInterfacesResponse& response,
                                           tt__NetworkInterface** first)
 {
     if (GetNetworkInterfaces(endpoint, response) != SOAP_OK)
@@ -112,8 +110,7 @@ int OnvifDeviceClient::ReadFirstInterface(const char* endpoint,
 }
 
 int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const char* token,
-                                           tt__NetworkInterfaceSetConfiguration* config,
-                                           bool* rebootNeeded)
+                                           tt__NetworkInterfaceSetConfiguration* config, bool* rebootNeeded)
 {
     PrepareDefault(endpoint);
     _tds__SetNetworkInterfaces request;
@@ -130,8 +127,8 @@ int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const char* tok
     return 0;
 }
 
-int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::string ip,
-                                        std::string mask, std::string gateway, bool* rebootNeeded)
+int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask,
+                                        std::string gateway, bool* rebootNeeded)
 {
     _tds__GetNetworkInterfacesResponse interfaces;
     tt__NetworkInterface* first = nullptr;
@@ -259,8 +256,7 @@ int OnvifDeviceClient::SystemReboot(const char* endpoint)
     return Checked(m_proxy->SystemReboot(&request, response));
 }
 
-int OnvifDeviceClient::StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri,
-                                            int64_t* uploadDelayMs)
+int OnvifDeviceClient::StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri, int64_t* uploadDelayMs)
 {
     PrepareDefault(endpoint);
     _tds__StartFirmwareUpgrade request;

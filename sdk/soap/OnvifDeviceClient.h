@@ -22,8 +22,8 @@ public:
     int SetHostname(const char* endpoint, const char* name);
     int GetNetworkInterfaces(const char* endpoint, _tds__GetNetworkInterfacesResponse& response);
     // -2 interfaces not read, -3 none reported, -4 first has no token.
-    int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask,
-                         std::string gateway, bool* rebootNeeded);
+    int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask, std::string gateway,
+                         bool* rebootNeeded);
     int SwitchToDhcp(const char* endpoint, bool* rebootNeeded);
     // -2 when the answer has no non-empty first IPv4 gateway.
     int GetNetworkDefaultGateway(const char* endpoint, std::string* gateway);
@@ -43,6 +43,6 @@ public:
 private:
     int ReadFirstInterface(const char* endpoint, _tds__GetNetworkInterfacesResponse& response,
                            tt__NetworkInterface** first);
-    int SendInterfaceChange(const char* endpoint, const char* token,
-                            tt__NetworkInterfaceSetConfiguration* config, bool* rebootNeeded);
+    int SendInterfaceChange(const char* endpoint, const char* token, tt__NetworkInterfaceSetConfiguration* config,
+                            bool* rebootNeeded);
 };

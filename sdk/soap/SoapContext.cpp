@@ -88,9 +88,8 @@ int CheckAnswer(struct soap* ctx, int rc)
     return SOAP_NO_TAG;
 }
 
-void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* endpoint,
-                    int connectTimeout, int sendTimeout, int receiveTimeout,
-                    const std::string& userName, const std::string& password)
+void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* endpoint, int connectTimeout,
+                    int sendTimeout, int receiveTimeout, const std::string& userName, const std::string& password)
 {
     endpointSlot = endpoint ? soap_strdup(ctx, endpoint) : nullptr;
     ctx->connect_timeout = connectTimeout;

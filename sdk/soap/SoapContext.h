@@ -26,9 +26,8 @@ void InitClientContext(struct soap* ctx, AnswerCapture* capture);
 // fresh WS-Security user-name token with password digest (wsu:Id "1") when a
 // user name is given. Headers received with an earlier answer are dropped, so
 // only our own token goes out.
-void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* endpoint,
-                    int connectTimeout, int sendTimeout, int receiveTimeout,
-                    const std::string& userName, const std::string& password);
+void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* endpoint, int connectTimeout,
+                    int sendTimeout, int receiveTimeout, const std::string& userName, const std::string& password);
 
 // gSOAP 2.8 takes an answer whose SOAP Body is empty for a successful call.
 // With no response element there is no answer: SOAP_NO_TAG then, else rc.
@@ -52,18 +51,15 @@ public:
 
     void Prepare(const char* endpoint, int connectTimeout, int sendTimeout, int receiveTimeout)
     {
-        PrepareRequest(m_proxy, m_proxy->soap_endpoint, endpoint, connectTimeout, sendTimeout,
-                       receiveTimeout, m_userName, m_password);
+        PrepareRequest(m_proxy, m_proxy->soap_endpoint, endpoint, connectTimeout, sendTimeout, receiveTimeout,
+                       m_userName, m_password);
     }
 
     // The context, for reading the last fault.
     Proxy* proxy() { return m_proxy; }
 
 protected:
-    void PrepareDefault(const char* endpoint)
-    {
-        Prepare(endpoint, kConnectTimeout, kSendTimeout, kReceiveTimeout);
-    }
+    void PrepareDefault(const char* endpoint) { Prepare(endpoint, kConnectTimeout, kSendTimeout, kReceiveTimeout); }
     int Checked(int rc) { return CheckAnswer(m_proxy, rc); }
 
     AnswerCapture m_capture;

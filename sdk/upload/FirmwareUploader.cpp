@@ -77,9 +77,9 @@ int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)
         return kUploadNoHandle;
     CURL* h = handle.get();
 
-    for (const char* line : {"Expect: ",
-                             "Content-Type: multipart/form-data; boundary=------------------------f5926011c527fb7e",
-                             "Accept:"}) {
+    for (const char* line :
+         {"Expect: ", "Content-Type: multipart/form-data; boundary=------------------------f5926011c527fb7e",
+          "Accept:"}) {
         curl_slist* grown = curl_slist_append(headers.get(), line);
         if (!grown)
             return kUploadNoHandle;

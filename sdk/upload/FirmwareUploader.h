@@ -10,7 +10,7 @@ public:
         kUploadOk = 0,
         kUploadTransferFailed = -1, // libcurl error or an HTTP error status
         kUploadNoHandle = -2,
-        kUploadNoFile = -5,         // not opened or not read whole
+        kUploadNoFile = -5, // not opened or not read whole
     };
 
     // Made on first use (thread-safe), never destroyed.

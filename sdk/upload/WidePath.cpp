@@ -4,9 +4,6 @@
 
 namespace orv::upload {
 
-bool WidePathToUtf8(const std::wstring& path, std::string* name)
-{
-    return camvane::WideToUtf8(path, name);
-}
+bool WidePathToUtf8(const std::wstring& path, std::string* name) { return camvane::WideToUtf8(path, name); }
 
 } // namespace orv::upload

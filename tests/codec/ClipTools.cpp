@@ -33,8 +33,7 @@ ScratchDir::~ScratchDir()
 
 bool RunFfmpeg(const std::vector<std::string>& args, const std::string& logPath)
 {
-    std::vector<std::string> all = {DECOHUB_FFMPEG, "-v", logPath.empty() ? "error" : "info",
-                                    "-nostdin", "-y"};
+    std::vector<std::string> all = {DECOHUB_FFMPEG, "-v", logPath.empty() ? "error" : "info", "-nostdin", "-y"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
@@ -43,8 +42,7 @@ bool RunFfmpeg(const std::vector<std::string>& args, const std::string& logPath)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!logPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -68,8 +66,8 @@ void WriteFile(const std::string& path, const Bytes& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool MakeHevcClip(const std::string& path, int width, int height, int frames,
-                  const std::string& x265Params, const std::string& pixFmt)
+bool MakeHevcClip(const std::string& path, int width, int height, int frames, const std::string& x265Params,
+                  const std::string& pixFmt)
 {
     // One encoder thread: libx265 corrupts its heap on tiny frames when its
     // thread pool is sized for two cores, and one thread keeps clips the same.
@@ -77,17 +75,15 @@ bool MakeHevcClip(const std::string& path, int width, int height, int frames,
     if (!x265Params.empty())
         params += ":" + x265Params;
     return RunFfmpeg({"-f", "lavfi", "-i",
-                      "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
-                          ":rate=25",
-                      "-frames:v", std::to_string(frames), "-pix_fmt", pixFmt, "-c:v", "libx265",
-                      "-preset", "ultrafast", "-x265-params", params, "-f", "hevc", path});
+                      "testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) + ":rate=25", "-frames:v",
+                      std::to_string(frames), "-pix_fmt", pixFmt, "-c:v", "libx265", "-preset", "ultrafast",
+                      "-x265-params", params, "-f", "hevc", path});
 }
 
 Bytes DecodeWithFfmpeg(const std::string& clip, const std::string& pixFmt)
 {
     const std::string out = clip + "." + pixFmt + ".raw";
-    if (!RunFfmpeg({"-i", clip, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", pixFmt,
-                    out}))
+    if (!RunFfmpeg({"-i", clip, "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", pixFmt, out}))
         return {};
     return ReadFile(out);
 }
@@ -121,8 +117,7 @@ std::vector<Bytes> SplitHevcPackets(const Bytes& stream)
         const bool firstSlice = slice && (stream[h + 2] & 0x80);
         const bool parameterSet = type >= 32 && type <= 34;
         const bool startsUnit = parameterSet || type == 35 || type == 39 || firstSlice;
-        if (!current.empty() && ((currentHasSlice && startsUnit) ||
-                                 (currentOnlyParameterSets && !parameterSet))) {
+        if (!current.empty() && ((currentHasSlice && startsUnit) || (currentOnlyParameterSets && !parameterSet))) {
             packets.push_back(std::move(current));
             current.clear();
             currentHasSlice = false;
@@ -142,12 +137,9 @@ std::vector<Bytes> SplitHevcPackets(const Bytes& stream)
 
 namespace {
 
-int CeilShift(int value, int shift)
-{
-    return -((-value) >> shift);
-}
+int CeilShift(int value, int shift) { return -((-value) >> shift); }
 
-}  // namespace
+} // namespace
 
 Picture RawFrame(const Bytes& raw, int width, int height, int shiftX, int shiftY, int index)
 {
@@ -170,8 +162,8 @@ Picture RawFrame(const Bytes& raw, int width, int height, int shiftX, int shiftY
     return p;
 }
 
-Picture CopyPlanes(const uint8_t* y, int strideY, const uint8_t* u, int strideU, const uint8_t* v,
-                   int strideV, int width, int height, int chromaWidth, int chromaHeight)
+Picture CopyPlanes(const uint8_t* y, int strideY, const uint8_t* u, int strideU, const uint8_t* v, int strideV,
+                   int width, int height, int chromaWidth, int chromaHeight)
 {
     Picture p;
     p.width = width;
@@ -189,4 +181,4 @@ Picture CopyPlanes(const uint8_t* y, int strideY, const uint8_t* u, int strideU,
     return p;
 }
 
-}  // namespace decohub::test
+} // namespace decohub::test

@@ -36,8 +36,8 @@ void WriteFile(const std::string& path, const Bytes& bytes);
 // Encodes frames of lavfi's testsrc of the given size with libx265
 // (ultrafast, one thread; x265Params are appended) into a raw Annex B
 // stream. pixFmt is the encoder's input format.
-bool MakeHevcClip(const std::string& path, int width, int height, int frames,
-                  const std::string& x265Params, const std::string& pixFmt = "yuv420p");
+bool MakeHevcClip(const std::string& path, int width, int height, int frames, const std::string& x265Params,
+                  const std::string& pixFmt = "yuv420p");
 
 // ffmpeg's own decode of any clip, as raw frames in pixFmt one after another.
 Bytes DecodeWithFfmpeg(const std::string& clip, const std::string& pixFmt);
@@ -61,7 +61,7 @@ struct Picture {
 Picture RawFrame(const Bytes& raw, int width, int height, int shiftX, int shiftY, int index);
 
 // A picture handed over as plane pointers and strides, copied tight.
-Picture CopyPlanes(const uint8_t* y, int strideY, const uint8_t* u, int strideU, const uint8_t* v,
-                   int strideV, int width, int height, int chromaWidth, int chromaHeight);
+Picture CopyPlanes(const uint8_t* y, int strideY, const uint8_t* u, int strideU, const uint8_t* v, int strideV,
+                   int width, int height, int chromaWidth, int chromaHeight);
 
-}  // namespace decohub::test
+} // namespace decohub::test

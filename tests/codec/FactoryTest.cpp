@@ -10,8 +10,7 @@
 namespace decohub::test {
 namespace {
 
-constexpr CodecType kAllTypes[] = {CODEC_TYPE_MJPEG, CODEC_TYPE_H265, CODEC_TYPE_VOICE1,
-                                   CODEC_TYPE_VOICE2};
+constexpr CodecType kAllTypes[] = {CODEC_TYPE_MJPEG, CODEC_TYPE_H265, CODEC_TYPE_VOICE1, CODEC_TYPE_VOICE2};
 
 TEST(DecohubFactory, TypesOutsideTheTableMakeNothing)
 {
@@ -47,20 +46,18 @@ TEST(DecohubFactory, ReleaseDestroysTheObjectAsWhatItIs)
 {
     ScratchDir dir;
     const std::string jpeg = dir.Path("a.jpg");
-    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x16", "-frames:v", "1",
-                           "-pix_fmt", "yuvj420p", jpeg}));
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x16", "-frames:v", "1", "-pix_fmt", "yuvj420p", jpeg}));
     const Bytes picture = ReadFile(jpeg);
 
     IDecoder* mjpeg = Decohub::CreateDecoder(CODEC_TYPE_MJPEG);
     const EncodedPacket packet{picture.data(), static_cast<int32_t>(picture.size()), 0};
-    ASSERT_TRUE(mjpeg->Decode(&packet));  // now holds a libavcodec decoder
+    ASSERT_TRUE(mjpeg->Decode(&packet)); // now holds a libavcodec decoder
     Decohub::ReleaseDecoder(mjpeg, CODEC_TYPE_VOICE2);
 
     Decohub::ReleaseDecoder(Decohub::CreateDecoder(CODEC_TYPE_VOICE1), CODEC_TYPE_H265);
     Decohub::ReleaseDecoder(Decohub::CreateDecoder(CODEC_TYPE_VOICE2), CODEC_TYPE_MJPEG);
     Decohub::ReleaseAudioEncoder(Decohub::CreateAudioEncoder(CODEC_TYPE_VOICE1), CODEC_TYPE_H265);
-    Decohub::ReleaseAudioEncoder(Decohub::CreateAudioEncoder(CODEC_TYPE_VOICE2),
-                                 static_cast<CodecType>(0));
+    Decohub::ReleaseAudioEncoder(Decohub::CreateAudioEncoder(CODEC_TYPE_VOICE2), static_cast<CodecType>(0));
 }
 
 TEST(DecohubFactory, PacketsWithoutBytesAreRefusedByEveryDecoder)
@@ -113,7 +110,7 @@ TEST(DecohubFactory, CallbackIsOptionalAndASecondOneReplacesTheFirst)
 {
     DecoderHandle handle(CODEC_TYPE_VOICE1);
     const Bytes payload(160, 0xD5);
-    EXPECT_TRUE(handle.Decode(payload));  // no callback: decoded and dropped
+    EXPECT_TRUE(handle.Decode(payload)); // no callback: decoded and dropped
 
     int first = 0;
     int second = 0;
@@ -129,5 +126,5 @@ TEST(DecohubFactory, CallbackIsOptionalAndASecondOneReplacesTheFirst)
     EXPECT_EQ(second, 2);
 }
 
-}  // namespace
-}  // namespace decohub::test
+} // namespace
+} // namespace decohub::test

@@ -18,8 +18,8 @@ public:
 
     void Attach(IDecoder* decoder) { decoder->SetCallback(&FrameRecorder::OnFrame, this); }
 
-    std::vector<DecodedFrame> frames;  // as handed over (pointers stale afterwards)
-    std::vector<Picture> pictures;     // video planes, copied
+    std::vector<DecodedFrame> frames; // as handed over (pointers stale afterwards)
+    std::vector<Picture> pictures;    // video planes, copied
     std::vector<std::vector<int16_t>> pcm;
 
 private:
@@ -29,9 +29,8 @@ private:
         self->frames.push_back(*frame);
         if (frame->kind == 0) {
             const int chromaWidth = self->roundUp_ ? (frame->width + 1) / 2 : frame->width / 2;
-            self->pictures.push_back(CopyPlanes(frame->planeY, frame->strideY, frame->planeU,
-                                                frame->strideU, frame->planeV, frame->strideV,
-                                                frame->width, frame->height, chromaWidth,
+            self->pictures.push_back(CopyPlanes(frame->planeY, frame->strideY, frame->planeU, frame->strideU,
+                                                frame->planeV, frame->strideV, frame->width, frame->height, chromaWidth,
                                                 (frame->height + 1) / 2));
         } else {
             self->pcm.emplace_back(frame->pcmData, frame->pcmData + frame->pcmBytes / 2);
@@ -58,4 +57,4 @@ struct DecoderHandle {
     IDecoder* decoder;
 };
 
-}  // namespace decohub::test
+} // namespace decohub::test

@@ -17,13 +17,10 @@ struct Law {
     const char* name;
     int16_t (*decode)(uint8_t);
     uint8_t (*encode)(int16_t);
-    std::vector<int> halfIntervals;  // codes whose interval is cut short
+    std::vector<int> halfIntervals; // codes whose interval is cut short
 };
 
-void PrintTo(const Law& law, std::ostream* os)
-{
-    *os << law.name;
-}
+void PrintTo(const Law& law, std::ostream* os) { *os << law.name; }
 
 class G711Law : public ::testing::TestWithParam<Law> {};
 
@@ -52,8 +49,7 @@ TEST_P(G711Law, EachCodeDecodesToTheMiddleOfTheSamplesThatEncodeToIt)
     }
     EXPECT_EQ(lowest.size(), 256u) << law.name;
     for (const auto& [code, low] : lowest) {
-        if (std::find(law.halfIntervals.begin(), law.halfIntervals.end(), code) !=
-            law.halfIntervals.end())
+        if (std::find(law.halfIntervals.begin(), law.halfIntervals.end(), code) != law.halfIntervals.end())
             continue;
         const int high = highest[code];
         EXPECT_EQ(law.decode(static_cast<uint8_t>(code)) * 2, low + high + 1)
@@ -61,12 +57,11 @@ TEST_P(G711Law, EachCodeDecodesToTheMiddleOfTheSamplesThatEncodeToIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DecohubG711, G711Law,
-    ::testing::Values(Law{"alaw", AlawToLinear, LinearToAlaw, {}},
-                      // zero: 0xFF holds 0..3, 0x7F -4..-1
-                      Law{"mulaw", MulawToLinear, LinearToMulaw, {0xFF, 0x7F, 0x00, 0x80}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DecohubG711, G711Law,
+                         ::testing::Values(Law{"alaw", AlawToLinear, LinearToAlaw, {}},
+                                           // zero: 0xFF holds 0..3, 0x7F -4..-1
+                                           Law{"mulaw", MulawToLinear, LinearToMulaw, {0xFF, 0x7F, 0x00, 0x80}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecohubVoiceEngine, FramesThatAreNotVoiceFramesAreRefused)
 {
@@ -83,11 +78,11 @@ TEST(DecohubVoiceEngine, FramesThatAreNotVoiceFramesAreRefused)
         uint8_t header[4];
         size_t frameBytes;
     } refused[] = {
-        {{0x01, 0x01, 0x02, 0x00}, 8},  // not the frame marker
+        {{0x01, 0x01, 0x02, 0x00}, 8}, // not the frame marker
         {{0x00, 0x00, 0x02, 0x00}, 8},
-        {{0x00, 0x01, 0x03, 0x00}, 8},  // longer than the bytes given
-        {{0x00, 0x01, 0xE1, 0x01}, sizeof frame},  // 481 words: more than a frame holds
-        {{0x00, 0x01, 0x00, 0x00}, 3},  // no whole header
+        {{0x00, 0x01, 0x03, 0x00}, 8},            // longer than the bytes given
+        {{0x00, 0x01, 0xE1, 0x01}, sizeof frame}, // 481 words: more than a frame holds
+        {{0x00, 0x01, 0x00, 0x00}, 3},            // no whole header
     };
     for (const auto& r : refused) {
         std::copy(r.header, r.header + 4, frame);
@@ -95,10 +90,10 @@ TEST(DecohubVoiceEngine, FramesThatAreNotVoiceFramesAreRefused)
             << int(r.header[2]) << " " << r.frameBytes;
     }
     std::copy(refused[3].header, refused[3].header + 4, frame);
-    frame[2] = 0xE0;  // 480 words: the largest frame
+    frame[2] = 0xE0; // 480 words: the largest frame
     EXPECT_EQ(VoiceDecodeFrame(&state, frame, sizeof frame, out, &count), 0);
     EXPECT_EQ(count, 960);
 }
 
-}  // namespace
-}  // namespace decohub
+} // namespace
+} // namespace decohub

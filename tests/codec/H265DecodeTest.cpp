@@ -10,7 +10,7 @@ namespace {
 
 struct Clip {
     std::vector<Bytes> packets;
-    Bytes reference;  // ffmpeg's yuv420p decode
+    Bytes reference; // ffmpeg's yuv420p decode
 };
 
 Clip MakeClip(const ScratchDir& dir, int width, int height, int frames, const std::string& params)
@@ -39,10 +39,7 @@ struct SizeCase {
     const char* params;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os)
-{
-    *os << c.width << "x" << c.height << " " << c.params;
-}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " " << c.params; }
 
 class H265Decode : public ::testing::TestWithParam<SizeCase> {};
 
@@ -73,8 +70,7 @@ TEST_P(H265Decode, EveryPictureEqualsFfmpegsDecodeAndLeavesItsOwnCall)
         EXPECT_GE(f.strideU, (f.width + 1) / 2);
         EXPECT_EQ(f.pcmData, nullptr);
         EXPECT_EQ(f.pcmBytes, 0);
-        ExpectSamePicture(recorder.pictures[i], RawFrame(clip.reference, c.width, c.height, 1, 1,
-                                                         static_cast<int>(i)),
+        ExpectSamePicture(recorder.pictures[i], RawFrame(clip.reference, c.width, c.height, 1, 1, static_cast<int>(i)),
                           i);
     }
 }
@@ -82,11 +78,9 @@ TEST_P(H265Decode, EveryPictureEqualsFfmpegsDecodeAndLeavesItsOwnCall)
 INSTANTIATE_TEST_SUITE_P(DecohubH265, H265Decode,
                          ::testing::Values(SizeCase{64, 48, "bframes=0"},
                                            // not whole blocks: cropped by the conformance window
-                                           SizeCase{46, 26, "bframes=0"},
-                                           SizeCase{352, 288, "bframes=0:keyint=3"}),
+                                           SizeCase{46, 26, "bframes=0"}, SizeCase{352, 288, "bframes=0:keyint=3"}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
 // With B-frames the decoder holds pictures back for display order: some
@@ -109,8 +103,7 @@ TEST(DecohubH265Order, BFramePicturesComeOutInDisplayOrder)
     EXPECT_GT(withoutPicture, 1u) << "no picture was held back";
     ASSERT_FALSE(recorder.pictures.empty());
     for (size_t i = 0; i < recorder.pictures.size(); ++i)
-        ExpectSamePicture(recorder.pictures[i],
-                          RawFrame(clip.reference, 64, 48, 1, 1, static_cast<int>(i)), i);
+        ExpectSamePicture(recorder.pictures[i], RawFrame(clip.reference, 64, 48, 1, 1, static_cast<int>(i)), i);
 }
 
 // A stream coded 1088 lines high is shown as 1080 lines, with the strides
@@ -149,10 +142,7 @@ struct RefusedCase {
     const char* pixFmt;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class H265Refused : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -196,7 +186,7 @@ TEST(DecohubH265Damage, CorruptPacketIsFollowedByGoodPictures)
     EXPECT_FALSE(handle.Decode(garbage));
     Bytes truncated = clip.packets[2];
     truncated.resize(truncated.size() / 2);
-    handle.Decode(truncated);  // may give a damaged picture or none
+    handle.Decode(truncated); // may give a damaged picture or none
     Bytes flipped = clip.packets[3];
     for (size_t i = 8; i < flipped.size(); i += 7)
         flipped[i] ^= 0x5A;
@@ -208,5 +198,5 @@ TEST(DecohubH265Damage, CorruptPacketIsFollowedByGoodPictures)
     ExpectSamePicture(recorder.pictures.back(), RawFrame(clip.reference, 64, 48, 1, 1, 3), 3);
 }
 
-}  // namespace
-}  // namespace decohub::test
+} // namespace
+} // namespace decohub::test

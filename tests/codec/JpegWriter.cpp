@@ -47,4 +47,4 @@ Bytes WriteJpeg(int width, int height, int lumaH, int lumaV, bool grey)
     return out;
 }
 
-}  // namespace decohub::test
+} // namespace decohub::test

@@ -11,4 +11,4 @@ namespace decohub::test {
 // a one-component JPEG.
 Bytes WriteJpeg(int width, int height, int lumaH, int lumaV, bool grey);
 
-}  // namespace decohub::test
+} // namespace decohub::test

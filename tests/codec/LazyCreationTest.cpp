@@ -32,5 +32,5 @@ TEST(DecohubLazyCreation, ComponentsAreMadeOnTheFirstPacketThatReachesThem)
     EXPECT_TRUE(h265.HasKit());
 }
 
-}  // namespace
-}  // namespace decohub
+} // namespace
+} // namespace decohub

@@ -59,17 +59,16 @@ Picture Expected420(const Picture& native, int shiftX, int shiftY)
 
 struct Layout {
     const char* name;
-    const char* nativeFormat;  // ffmpeg's name of the decoder's own output
-    int shiftX;                // chroma subsampling; -1 for grey
+    const char* nativeFormat; // ffmpeg's name of the decoder's own output
+    int shiftX;               // chroma subsampling; -1 for grey
     int shiftY;
-    int lumaH;  // sampling factors when libjpeg writes it; 0: ffmpeg's encoder
+    int lumaH; // sampling factors when libjpeg writes it; 0: ffmpeg's encoder
     int lumaV;
 };
 
 constexpr Layout kLayouts[] = {
-    {"Yuv420", "yuvj420p", 1, 1, 0, 0}, {"Yuv422", "yuvj422p", 1, 0, 0, 0},
-    {"Yuv444", "yuvj444p", 0, 0, 0, 0}, {"Yuv411", "yuvj411p", 2, 0, 4, 1},
-    {"Yuv440", "yuvj440p", 0, 1, 1, 2}, {"Grey", "gray", -1, -1, 1, 1},
+    {"Yuv420", "yuvj420p", 1, 1, 0, 0}, {"Yuv422", "yuvj422p", 1, 0, 0, 0}, {"Yuv444", "yuvj444p", 0, 0, 0, 0},
+    {"Yuv411", "yuvj411p", 2, 0, 4, 1}, {"Yuv440", "yuvj440p", 0, 1, 1, 2}, {"Grey", "gray", -1, -1, 1, 1},
 };
 
 struct JpegCase {
@@ -87,8 +86,7 @@ Bytes MakeJpeg(const ScratchDir& dir, const JpegCase& c, const std::string& name
                         c.layout.nativeFormat, "-q:v", "3", "-f", "mjpeg", path}))
             return {};
     } else {
-        WriteFile(path, WriteJpeg(c.width, c.height, c.layout.lumaH, c.layout.lumaV,
-                                  c.layout.shiftX < 0));
+        WriteFile(path, WriteJpeg(c.width, c.height, c.layout.lumaH, c.layout.lumaV, c.layout.shiftX < 0));
     }
     return ReadFile(path);
 }
@@ -96,8 +94,8 @@ Bytes MakeJpeg(const ScratchDir& dir, const JpegCase& c, const std::string& name
 Picture Reference(const ScratchDir& dir, const JpegCase& c, const std::string& name)
 {
     const Bytes raw = DecodeWithFfmpeg(dir.Path(name), c.layout.nativeFormat);
-    return Expected420(RawFrame(raw, c.width, c.height, c.layout.shiftX, c.layout.shiftY, 0),
-                       c.layout.shiftX, c.layout.shiftY);
+    return Expected420(RawFrame(raw, c.width, c.height, c.layout.shiftX, c.layout.shiftY, 0), c.layout.shiftX,
+                       c.layout.shiftY);
 }
 
 void ExpectFrame(const DecodedFrame& f, const Picture& got, const Picture& want)
@@ -113,10 +111,7 @@ void ExpectFrame(const DecodedFrame& f, const Picture& got, const Picture& want)
     EXPECT_TRUE(got.v == want.v) << "V";
 }
 
-void PrintTo(const JpegCase& c, std::ostream* os)
-{
-    *os << c.layout.name << " " << c.width << "x" << c.height;
-}
+void PrintTo(const JpegCase& c, std::ostream* os) { *os << c.layout.name << " " << c.width << "x" << c.height; }
 
 class MjpegDecode : public ::testing::TestWithParam<JpegCase> {};
 
@@ -142,18 +137,16 @@ std::vector<JpegCase> AllCases()
     std::vector<JpegCase> cases;
     for (const Layout& layout : kLayouts) {
         cases.push_back({layout, 64, 48});
-        cases.push_back({layout, 128, 16});  // rows as long as libavcodec aligns them: no copy
-        cases.push_back({layout, 37, 23});   // odd: partial blocks, width / 2 chroma
+        cases.push_back({layout, 128, 16}); // rows as long as libavcodec aligns them: no copy
+        cases.push_back({layout, 37, 23});  // odd: partial blocks, width / 2 chroma
     }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(DecohubMjpeg, MjpegDecode, ::testing::ValuesIn(AllCases()),
-                         [](const auto& info) {
-                             return std::string(info.param.layout.name) + "_" +
-                                    std::to_string(info.param.width) + "x" +
-                                    std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(DecohubMjpeg, MjpegDecode, ::testing::ValuesIn(AllCases()), [](const auto& info) {
+    return std::string(info.param.layout.name) + "_" + std::to_string(info.param.width) + "x" +
+           std::to_string(info.param.height);
+});
 
 // The library is made for 1920 x 1080 at most.
 TEST(DecohubMjpegLimits, LargestPictureIsDecodedAndLargerOnesRefused)
@@ -190,7 +183,7 @@ TEST(DecohubMjpegSequence, DamagedPacketsAndChangingLayoutsDoNotDisturbLaterPict
         ASSERT_FALSE(jpeg.empty());
         EXPECT_FALSE(handle.Decode(Bytes(200, 0x3C)));
         Bytes truncated(jpeg.begin(), jpeg.begin() + static_cast<ptrdiff_t>(jpeg.size() / 3));
-        handle.Decode(truncated);  // a partial picture or none
+        handle.Decode(truncated); // a partial picture or none
         recorder.frames.clear();
         recorder.pictures.clear();
         ASSERT_TRUE(handle.Decode(jpeg)) << c.layout.name;
@@ -199,5 +192,5 @@ TEST(DecohubMjpegSequence, DamagedPacketsAndChangingLayoutsDoNotDisturbLaterPict
     }
 }
 
-}  // namespace
-}  // namespace decohub::test
+} // namespace
+} // namespace decohub::test

@@ -39,10 +39,7 @@ std::vector<int16_t> FfmpegDecode(const ScratchDir& dir, const char* format, con
     return pcm;
 }
 
-void PrintTo(const VoiceCase& c, std::ostream* os)
-{
-    *os << c.ffmpegFormat;
-}
+void PrintTo(const VoiceCase& c, std::ostream* os) { *os << c.ffmpegFormat; }
 
 class VoiceCodec : public ::testing::TestWithParam<VoiceCase> {};
 
@@ -81,7 +78,7 @@ TEST_P(VoiceCodec, PacketSizesUpTo481AreDecodedAndLargerOnesRefused)
         size_t bytes;
         bool taken;
         int32_t pcmBytes;
-    } cases[] = {{1, true, 0}, {2, true, 4}, {3, true, 4}, {160, true, 320},
+    } cases[] = {{1, true, 0},     {2, true, 4},     {3, true, 4},    {160, true, 320},
                  {480, true, 960}, {481, true, 960}, {482, false, 0}, {960, false, 0}};
     for (const auto& s : cases) {
         recorder.frames.clear();
@@ -115,7 +112,7 @@ TEST_P(VoiceCodec, EncodingRoundTripsEveryCode)
     ASSERT_TRUE(encoder->Encode(samples.data(), 512, frame.data()));
     EXPECT_EQ(frame[0], 0x00);
     EXPECT_EQ(frame[1], 0x01);
-    EXPECT_EQ(frame[2], 128);  // words
+    EXPECT_EQ(frame[2], 128); // words
     EXPECT_EQ(frame[3], 0x00);
     for (int code = 0; code < 256; ++code) {
         const uint8_t want = (c.type == CODEC_TYPE_VOICE2 && code == 0x7F) ? 0xFF : code;
@@ -142,12 +139,11 @@ TEST_P(VoiceCodec, EncoderOutputNeverOutgrowsOneFrame)
     const struct {
         int32_t byteCount;
         bool taken;
-        size_t written;  // header included
-    } cases[] = {{0, false, 0},      {-2, false, 0},     {1, true, 4},         {2, true, 4},
-                 {6, true, 6},       {8, true, 8},       {1920, true, 964},  {1921, true, 964},    {1922, false, 0},
-                 {4000, false, 0}};
+        size_t written; // header included
+    } cases[] = {{0, false, 0}, {-2, false, 0},    {1, true, 4},      {2, true, 4},     {6, true, 6},
+                 {8, true, 8},  {1920, true, 964}, {1921, true, 964}, {1922, false, 0}, {4000, false, 0}};
     for (const auto& s : cases) {
-        Bytes out(964 + 16, 0xEE);  // room for one frame, then a guard
+        Bytes out(964 + 16, 0xEE); // room for one frame, then a guard
         EXPECT_EQ(encoder->Encode(samples.data(), s.byteCount, out.data()), s.taken) << s.byteCount;
         if (s.taken) {
             const unsigned words = out[2] | (out[3] << 8);
@@ -163,5 +159,5 @@ TEST_P(VoiceCodec, EncoderOutputNeverOutgrowsOneFrame)
 INSTANTIATE_TEST_SUITE_P(DecohubVoice, VoiceCodec, ::testing::ValuesIn(kVoices),
                          [](const auto& info) { return std::string(info.param.ffmpegFormat); });
 
-}  // namespace
-}  // namespace decohub::test
+} // namespace
+} // namespace decohub::test

@@ -32,7 +32,11 @@ TEST_F(DeviceSimTest, LoginOutcomes)
         {"ok", json::object(), "admin", 0, kLoginOps},
         {"wrong password", json::object(), "wrong", 1, {"GetCapabilities"}},
         {"empty name", {{"hostname", ""}}, "admin", 2, {"GetCapabilities", "GetHostname"}},
-        {"name write refused", Script("SetHostname", kFault), "admin", 3, {"GetCapabilities", "GetHostname", "SetHostname"}},
+        {"name write refused",
+         Script("SetHostname", kFault),
+         "admin",
+         3,
+         {"GetCapabilities", "GetHostname", "SetHostname"}},
         {"identity refused", Script("GetDeviceInformation", kFault), "admin", 4, kLoginOps},
         {"no Imaging", {{"omit_capabilities", {"Imaging"}}}, "admin", 1, {"GetCapabilities"}},
         {"no Events, PTZ, Analytics", {{"omit_capabilities", {"Events", "PTZ", "Analytics"}}}, "admin", 0, kLoginOps},
@@ -96,7 +100,8 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
     const std::string noFromDhcp =
         "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled>"
         "<tt:Config><tt:DHCP>true</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
-    const std::string noIpv4 = "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>";
+    const std::string noIpv4 =
+        "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>";
     struct Case {
         const char* what;
         json soap;
@@ -105,7 +110,13 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
         const char *ip, *mask, *gateway; // "-": left as it was
     } cases[] = {
         {"static /24", json::object(), 0, false, "192.0.2.10", "255.255.255.0", "192.0.2.1"},
-        {"static /16", {{"prefix_length", 16}, {"gateway", "192.0.2.254"}}, 0, false, "192.0.2.10", "255.255.0.0", "192.0.2.254"},
+        {"static /16",
+         {{"prefix_length", 16}, {"gateway", "192.0.2.254"}},
+         0,
+         false,
+         "192.0.2.10",
+         "255.255.0.0",
+         "192.0.2.254"},
         {"static /8", {{"prefix_length", 8}}, 0, false, "192.0.2.10", "255.0.0.0", "192.0.2.1"},
         {"static /20", {{"prefix_length", 20}}, 11, false, "192.0.2.10", "-", "-"},
         {"DHCP lease", {{"dhcp", true}}, 0, true, "192.0.2.10", "255.255.255.0", "192.0.2.1"},
@@ -152,15 +163,20 @@ TEST_F(DeviceSimTest, DnsReadingsAndChanges)
         bool fromDhcp;
         const char *dns1, *dns2;
     } cases[] = {
-        {"three manual", Answer("GetDNS", info(false, server("DNSManual", "192.0.2.51") + server("DNSManual", "192.0.2.52") +
-                                                          server("DNSManual", "192.0.2.53"))), 0, false, "192.0.2.51", "192.0.2.52"},
+        {"three manual",
+         Answer("GetDNS", info(false, server("DNSManual", "192.0.2.51") + server("DNSManual", "192.0.2.52") +
+                                          server("DNSManual", "192.0.2.53"))),
+         0, false, "192.0.2.51", "192.0.2.52"},
         {"one manual", Answer("GetDNS", info(false, server("DNSManual", "192.0.2.51"))), 0, false, "192.0.2.51", "-"},
         {"manual without address", Answer("GetDNS", info(false, server("DNSManual", nullptr))), 0, false, "", "-"},
         {"one by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61"))), 0, true, "192.0.2.61", "-"},
-        {"two by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62"))),
-         0, true, "192.0.2.61", "192.0.2.62"},
-        {"three by DHCP", Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62") +
-                                                         server("DNSFromDHCP", "192.0.2.63"))), 0, true, "-", "-"},
+        {"two by DHCP",
+         Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62"))), 0,
+         true, "192.0.2.61", "192.0.2.62"},
+        {"three by DHCP",
+         Answer("GetDNS", info(true, server("DNSFromDHCP", "192.0.2.61") + server("DNSFromDHCP", "192.0.2.62") +
+                                         server("DNSFromDHCP", "192.0.2.63"))),
+         0, true, "-", "-"},
         {"no DNS information", Answer("GetDNS", ""), 0, true, "-", "-"},
         {"refused", Script("GetDNS", kFault), 12, true, "-", "-"},
     };
@@ -293,8 +309,7 @@ TEST_F(DeviceSimTest, NetworkChangeRules)
 TEST_F(DeviceSimTest, StreamAddresses)
 {
     const std::string on = "192.0.2.11", guarded = "192.0.2.12", single = "192.0.2.13", bare = "192.0.2.14";
-    Start({Camera(kIp),
-           Camera(on, {{"h265", "ON"}, {"open_operations", {"GetH265"}}}),
+    Start({Camera(kIp), Camera(on, {{"h265", "ON"}, {"open_operations", {"GetH265"}}}),
            Camera(guarded, {{"h265", "ON"}}), // wants a token for the query, which carries none
            Camera(single, {{"profiles", {"Main"}}}),
            Camera(bare, {{"scripts", {{"GetH265", kFault}, {"GetProfiles", kFault}}}})});

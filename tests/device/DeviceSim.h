@@ -66,7 +66,8 @@ protected:
         return d;
     }
 
-    json Requests(const std::string& ip = "") {
+    json Requests(const std::string& ip = "")
+    {
         json args = json::object();
         if (!ip.empty())
             args["ip"] = ip;

@@ -93,7 +93,8 @@ std::vector<std::pair<std::string, std::string>> Probe(int waitMs = 700)
     const std::string probe =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:w=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
-        "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\">"
+        "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+        "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\">"
         "<e:Header><w:MessageID>uuid:0d1b2c3d-0000-4000-8000-000000000001</w:MessageID>"
         "<w:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery</w:To>"
         "<w:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</w:Action></e:Header>"
@@ -106,7 +107,8 @@ std::vector<std::pair<std::string, std::string>> Probe(int waitMs = 700)
     std::vector<std::pair<std::string, std::string>> found;
     auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
     for (;;) {
-        int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+        int left =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
         if (left <= 0)
             break;
         pollfd pfd{fd, POLLIN, 0};
@@ -166,15 +168,16 @@ TEST_F(DeviceSimTest, LoginEndToEnd)
     DriverRun bare = Driver("192.0.2.12", {"Login", "+", "GetPort"}, {"--xaddrs", ""});
     EXPECT_EQ(bare[0]["result"], 0);
     EXPECT_EQ(bare[1]["value"], "");
-    EXPECT_EQ(Driver("192.0.2.12", {"GetPort"}, {"--xaddrs", "http://192.0.2.12:8080/onvif/device_service"})[0]["value"],
-              "8080");
+    EXPECT_EQ(
+        Driver("192.0.2.12", {"GetPort"}, {"--xaddrs", "http://192.0.2.12:8080/onvif/device_service"})[0]["value"],
+        "8080");
 }
 
 TEST_F(DeviceSimTest, HostnameEndToEnd)
 {
     Start({Camera("192.0.2.10", {{"hostname", "gate"}})});
-    DriverRun r = Driver("192.0.2.10", {"Login", "+", "GetHostname", "+", "SetHostname", "lobby", "+", "GetHostname", "+",
-                                  "GetBasicInfo"});
+    DriverRun r = Driver("192.0.2.10", {"Login", "+", "GetHostname", "+", "SetHostname", "lobby", "+", "GetHostname",
+                                        "+", "GetBasicInfo"});
     EXPECT_EQ(r[1]["value"], "gate");
     EXPECT_EQ(r[2]["result"], 0);
     EXPECT_EQ(r[3]["value"], "lobby");
@@ -186,8 +189,8 @@ TEST_F(DeviceSimTest, StaticAddressChangeAndRestart)
 {
     Start({Camera("192.0.2.10", {{"reboot_needed", true}, {"restart_s", 2.5}}, {{"discovery", {{"delay_ms", 0}}}})});
     DriverRun r = Driver("192.0.2.10", {"Login", "+", "SetNetwork", "192.0.2.1", "0", "192.0.2.20", "255.255.255.0",
-                                  "192.0.2.1", "+", "IsChanged", "+", "WaitCapabilities", "8000", "+", "GetIP", "+",
-                                  "RefreshAll", "+", "GetNetworkSettings"});
+                                        "192.0.2.1", "+", "IsChanged", "+", "WaitCapabilities", "8000", "+", "GetIP",
+                                        "+", "RefreshAll", "+", "GetNetworkSettings"});
     EXPECT_EQ(r[1]["result"], 0);
     EXPECT_EQ(r[1]["rebootNeeded"], true);
     EXPECT_EQ(r[2]["value"], true);
@@ -215,7 +218,7 @@ TEST_F(DeviceSimTest, DhcpSwitchAndRestart)
     Start({Camera("192.0.2.11", {{"reboot_needed", true}, {"restart_s", 1.5}, {"dhcp_address", "192.0.2.30"}},
                   {{"discovery", {{"delay_ms", 0}}}})});
     DriverRun r = Driver("192.0.2.11", {"Login", "+", "EnableDHCP", "0", "192.0.2.1", "+", "GetNetworkSettings", "+",
-                                  "IsChanged", "+", "GetIP"});
+                                        "IsChanged", "+", "GetIP"});
     EXPECT_EQ(r[1]["result"], 0);
     EXPECT_EQ(r[2]["dhcp"], true);
     EXPECT_EQ(r[3]["value"], true);
@@ -238,9 +241,9 @@ TEST_F(DeviceSimTest, DhcpSwitchAndRestart)
 TEST_F(DeviceSimTest, DnsTimeZoneAndNtpEndToEnd)
 {
     Start({Camera("192.0.2.10")});
-    DriverRun r = Driver("192.0.2.10", {"Login", "+", "GetDNS", "+", "SetDNS", "0", "192.0.2.8", "192.0.2.9", "+", "GetDNS",
-                                  "+", "SetTimeSettings", "CST6CDT,M3.2.0,M11.1.0", "1", "1", "+", "SetNTP", "0",
-                                  "192.0.2.123"});
+    DriverRun r = Driver("192.0.2.10",
+                         {"Login", "+", "GetDNS", "+", "SetDNS", "0", "192.0.2.8", "192.0.2.9", "+", "GetDNS", "+",
+                          "SetTimeSettings", "CST6CDT,M3.2.0,M11.1.0", "1", "1", "+", "SetNTP", "0", "192.0.2.123"});
     EXPECT_EQ(r[1]["result"], 0);
     EXPECT_EQ(r[1]["dns1"], "192.0.2.53");
     EXPECT_EQ(r[2]["result"], 0);
@@ -269,8 +272,9 @@ TEST_F(DeviceSimTest, StreamAddressAndVideoStandardEndToEnd)
     EXPECT_EQ(h265[1]["uri"], "rtsp://192.0.2.11/h265");
     EXPECT_EQ(h265[2]["uri"], "rtsp://192.0.2.11:554/Profile_2");
 
-    DriverRun video = Driver("192.0.2.10", {"Login", "+", "SetVideoFormat", "2", "+", "GetVideoFormat", "+", "GetBasicInfo",
-                                      "+", "SetVideoFormat", "1", "+", "GetVideoFormat", "+", "SetVideoFormat", "3"});
+    DriverRun video =
+        Driver("192.0.2.10", {"Login", "+", "SetVideoFormat", "2", "+", "GetVideoFormat", "+", "GetBasicInfo", "+",
+                              "SetVideoFormat", "1", "+", "GetVideoFormat", "+", "SetVideoFormat", "3"});
     EXPECT_EQ(video[1]["result"], 0);
     EXPECT_EQ(video[2]["format"], 2);
     EXPECT_EQ(video[3]["videoFormat"], "NTSC");
@@ -288,8 +292,9 @@ TEST_F(DeviceSimTest, FirmwareUpgradeEndToEnd)
     for (char& c : bytes)
         c = static_cast<char>(rng());
     std::string path = WriteFile("fw-\xc3\xa9.bin", bytes); // a non-ASCII name
-    DriverRun r = Driver("192.0.2.10", {"Login", "+", "UpgradeFirmware", path, "+", "WaitCapabilities", "8000", "+",
-                                  "GetFirmwareVersion", "+", "RefreshFirmwareVersion", "+", "GetFirmwareVersion"});
+    DriverRun r =
+        Driver("192.0.2.10", {"Login", "+", "UpgradeFirmware", path, "+", "WaitCapabilities", "8000", "+",
+                              "GetFirmwareVersion", "+", "RefreshFirmwareVersion", "+", "GetFirmwareVersion"});
     EXPECT_EQ(r[1]["result"], 0);
     EXPECT_EQ(r[2]["result"], 0);
     EXPECT_EQ(r[3]["value"], "V1.0.0");
@@ -325,8 +330,7 @@ TEST_F(DeviceSimTest, FirmwareUpgradeFailures)
             s[k] = v;
         return s;
     };
-    Start({Camera("192.0.2.10", with({{"upload_uri", ""}})),
-           Camera("192.0.2.11", quick),
+    Start({Camera("192.0.2.10", with({{"upload_uri", ""}})), Camera("192.0.2.11", quick),
            Camera("192.0.2.12", with({{"upload_uri", "http://192.0.2.12:8081/upload_firmware"}})),
            Camera("192.0.2.13", with({{"upload_status", 500}})),
            Camera("192.0.2.14", with({{"upload_uri", "ftp://192.0.2.14/upload_firmware"}})),

@@ -50,10 +50,10 @@ TEST(ServiceUrl, PortDigitsBetweenColonAndSlash)
         {"http://192.0.2.10:8080/onvif/device_service", "8080"},
         {"http://192.0.2.10:80/onvif/device_service", "80"},
         {"http://192.0.2.10/onvif/device_service", ""},
-        {"http://192.0.2.10:8a/onvif/device_service", ""},   // a letter
-        {"http://192.0.2.10:8080", ""},                      // no path
-        {"http://a:8080/onvif/device_service", ""},          // the colon stands before index 9
-        {"http://192.0.2.10:/onvif", ""},                    // empty text counts as digits
+        {"http://192.0.2.10:8a/onvif/device_service", ""}, // a letter
+        {"http://192.0.2.10:8080", ""},                    // no path
+        {"http://a:8080/onvif/device_service", ""},        // the colon stands before index 9
+        {"http://192.0.2.10:/onvif", ""},                  // empty text counts as digits
         {"", ""},
         {"http:", ""},
     };

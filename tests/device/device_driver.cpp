@@ -86,81 +86,112 @@ std::map<std::string, Operation> Operations()
     ops["RefreshFirmwareVersion"] = text(&IDevice::RefreshFirmwareVersion);
     ops["GetHostname"] = text(&IDevice::GetHostname);
     ops["GetPort"] = text(&IDevice::GetPort);
-    ops["SetDeviceServiceUrl"] = {1, [](IDevice* d, const Args& a) { d->SetDeviceServiceUrl(a[0]); return json::object(); }};
+    ops["SetDeviceServiceUrl"] = {1, [](IDevice* d, const Args& a) {
+                                      d->SetDeviceServiceUrl(a[0]);
+                                      return json::object();
+                                  }};
     ops["SetHostname"] = {1, [](IDevice* d, const Args& a) { return json{{"result", d->SetHostname(a[0])}}; }};
-    ops["SetUserName"] = {1, [](IDevice* d, const Args& a) { d->SetUserName(a[0]); return json::object(); }};
-    ops["SetPassword"] = {1, [](IDevice* d, const Args& a) { d->SetPassword(a[0]); return json::object(); }};
+    ops["SetUserName"] = {1, [](IDevice* d, const Args& a) {
+                              d->SetUserName(a[0]);
+                              return json::object();
+                          }};
+    ops["SetPassword"] = {1, [](IDevice* d, const Args& a) {
+                              d->SetPassword(a[0]);
+                              return json::object();
+                          }};
     ops["GetUserName"] = {0, [](IDevice* d, const Args&) {
-        std::string s;
-        d->GetUserName(s);
-        return json{{"value", s}};
-    }};
+                              std::string s;
+                              d->GetUserName(s);
+                              return json{{"value", s}};
+                          }};
     // The password itself is never printed.
     ops["GetPassword"] = {0, [](IDevice* d, const Args&) {
-        std::string s;
-        d->GetPassword(s);
-        return json{{"length", s.size()}};
-    }};
-    ops["UpgradeFirmware"] = {1, [](IDevice* d, const Args& a) { return json{{"result", d->UpgradeFirmware(Widen(a[0]))}}; }};
-    ops["GetNetworkInfo"] = {0, [](IDevice* d, const Args&) {
-        bool dhcp = false;
-        std::string ip, mask, gateway;
-        int rc = d->GetNetworkInfo(&dhcp, &ip, &mask, &gateway);
-        return json{{"result", rc}, {"dhcp", dhcp}, {"ip", ip}, {"mask", mask}, {"gateway", gateway}};
-    }};
+                              std::string s;
+                              d->GetPassword(s);
+                              return json{{"length", s.size()}};
+                          }};
+    ops["UpgradeFirmware"] = {1, [](IDevice* d, const Args& a) {
+                                  return json{{"result", d->UpgradeFirmware(Widen(a[0]))}};
+                              }};
+    ops["GetNetworkInfo"] = {
+        0, [](IDevice* d, const Args&) {
+            bool dhcp = false;
+            std::string ip, mask, gateway;
+            int rc = d->GetNetworkInfo(&dhcp, &ip, &mask, &gateway);
+            return json{{"result", rc}, {"dhcp", dhcp}, {"ip", ip}, {"mask", mask}, {"gateway", gateway}};
+        }};
     ops["SetNetwork"] = {5, [](IDevice* d, const Args& a) {
-        bool reboot = false;
-        int rc = d->SetNetwork(a[0], Flag(a[1]), a[2], a[3], a[4], &reboot);
-        return json{{"result", rc}, {"rebootNeeded", reboot}};
-    }};
+                             bool reboot = false;
+                             int rc = d->SetNetwork(a[0], Flag(a[1]), a[2], a[3], a[4], &reboot);
+                             return json{{"result", rc}, {"rebootNeeded", reboot}};
+                         }};
     ops["GetDNS"] = {0, [](IDevice* d, const Args&) {
-        bool fromDhcp = false;
-        std::string dns1, dns2;
-        int rc = d->GetDNS(&fromDhcp, &dns1, &dns2);
-        return json{{"result", rc}, {"fromDhcp", fromDhcp}, {"dns1", dns1}, {"dns2", dns2}};
-    }};
+                         bool fromDhcp = false;
+                         std::string dns1, dns2;
+                         int rc = d->GetDNS(&fromDhcp, &dns1, &dns2);
+                         return json{{"result", rc}, {"fromDhcp", fromDhcp}, {"dns1", dns1}, {"dns2", dns2}};
+                     }};
     ops["SetDNS"] = {3, [](IDevice* d, const Args& a) { return json{{"result", d->SetDNS(Flag(a[0]), a[1], a[2])}}; }};
     ops["GetStreamUri"] = {1, [](IDevice* d, const Args& a) {
-        std::string uri;
-        int rc = d->GetStreamUri(std::stoi(a[0]), &uri);
-        return json{{"result", rc}, {"uri", uri}};
-    }};
-    ops["SetVideoFormat"] = {1, [](IDevice* d, const Args& a) { return json{{"result", d->SetVideoFormat(std::stoi(a[0]))}}; }};
+                               std::string uri;
+                               int rc = d->GetStreamUri(std::stoi(a[0]), &uri);
+                               return json{{"result", rc}, {"uri", uri}};
+                           }};
+    ops["SetVideoFormat"] = {1, [](IDevice* d, const Args& a) {
+                                 return json{{"result", d->SetVideoFormat(std::stoi(a[0]))}};
+                             }};
     ops["GetVideoFormat"] = {0, [](IDevice* d, const Args&) {
-        int format = 0;
-        int rc = d->GetVideoFormat(&format);
-        return json{{"result", rc}, {"format", format}};
-    }};
+                                 int format = 0;
+                                 int rc = d->GetVideoFormat(&format);
+                                 return json{{"result", rc}, {"format", format}};
+                             }};
     ops["SetTimeSettings"] = {3, [](IDevice* d, const Args& a) {
-        return json{{"result", d->SetTimeSettings(a[0], std::stoi(a[1]), Flag(a[2]))}};
-    }};
-    ops["SetNTP"] = {2, [](IDevice* d, const Args& a) { return json{{"result", d->SetNTP(Flag(a[0]), a[1].c_str())}}; }};
-    ops["EnableDHCP"] = {2, [](IDevice* d, const Args& a) { return json{{"result", d->EnableDHCP(Flag(a[0]), a[1])}}; }};
+                                  return json{{"result", d->SetTimeSettings(a[0], std::stoi(a[1]), Flag(a[2]))}};
+                              }};
+    ops["SetNTP"] = {2, [](IDevice* d, const Args& a) {
+                         return json{{"result", d->SetNTP(Flag(a[0]), a[1].c_str())}};
+                     }};
+    ops["EnableDHCP"] = {2, [](IDevice* d, const Args& a) {
+                             return json{{"result", d->EnableDHCP(Flag(a[0]), a[1])}};
+                         }};
     ops["GetBasicInfo"] = {0, [](IDevice* d, const Args&) {
-        const DeviceBasicInfo* b = d->GetBasicInfo();
-        return json{{"hostname", b->hostname}, {"firmwareVersion", b->firmwareVersion}, {"videoFormat", b->videoFormat}};
-    }};
+                               const DeviceBasicInfo* b = d->GetBasicInfo();
+                               return json{{"hostname", b->hostname},
+                                           {"firmwareVersion", b->firmwareVersion},
+                                           {"videoFormat", b->videoFormat}};
+                           }};
     ops["GetNetworkSettings"] = {0, [](IDevice* d, const Args&) {
-        const DeviceNetworkSettings* n = d->GetNetworkSettings();
-        return json{{"dhcp", n->dhcp}, {"dnsFromDhcp", n->dnsFromDhcp}, {"ip", n->ip}, {"mask", n->mask},
-                    {"gateway", n->gateway}, {"dns1", n->dns1}, {"dns2", n->dns2}};
-    }};
-    ops["SetMulticastMode"] = {1, [](IDevice* d, const Args& a) { d->SetMulticastMode(Flag(a[0])); return json::object(); }};
-    ops["SetConnectState"] = {1, [](IDevice* d, const Args& a) { d->SetConnectState(std::stoi(a[0])); return json::object(); }};
-    ops["SetChanged"] = {1, [](IDevice* d, const Args& a) { d->SetChanged(Flag(a[0])); return json::object(); }};
+                                     const DeviceNetworkSettings* n = d->GetNetworkSettings();
+                                     return json{{"dhcp", n->dhcp}, {"dnsFromDhcp", n->dnsFromDhcp}, {"ip", n->ip},
+                                                 {"mask", n->mask}, {"gateway", n->gateway},         {"dns1", n->dns1},
+                                                 {"dns2", n->dns2}};
+                                 }};
+    ops["SetMulticastMode"] = {1, [](IDevice* d, const Args& a) {
+                                   d->SetMulticastMode(Flag(a[0]));
+                                   return json::object();
+                               }};
+    ops["SetConnectState"] = {1, [](IDevice* d, const Args& a) {
+                                  d->SetConnectState(std::stoi(a[0]));
+                                  return json::object();
+                              }};
+    ops["SetChanged"] = {1, [](IDevice* d, const Args& a) {
+                             d->SetChanged(Flag(a[0]));
+                             return json::object();
+                         }};
     ops["Sleep"] = {1, [](IDevice*, const Args& a) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a[0])));
-        return json::object();
-    }};
-    ops["WaitCapabilities"] = {1, [](IDevice* d, const Args& a) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(a[0]));
-        int tries = 0, rc;
-        while ((rc = d->RefreshCapabilities()) != 0 && std::chrono::steady_clock::now() < deadline) {
-            ++tries;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return json{{"result", rc}, {"failedTries", tries}};
-    }};
+                        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(a[0])));
+                        return json::object();
+                    }};
+    ops["WaitCapabilities"] = {
+        1, [](IDevice* d, const Args& a) {
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::stoi(a[0]));
+            int tries = 0, rc;
+            while ((rc = d->RefreshCapabilities()) != 0 && std::chrono::steady_clock::now() < deadline) {
+                ++tries;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            return json{{"result", rc}, {"failedTries", tries}};
+        }};
     return ops;
 }
 

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string_view text = split == std::string_view::npos ? all : all.substr(split + 1);
     if (auto content = ExtractXmlElement(text, name)) {
         // The content must lie inside the text it was taken from.
-        if (content->data() < text.data() || content->data() + content->size() > text.data() + text.size()
-            || content->empty())
+        if (content->data() < text.data() || content->data() + content->size() > text.data() + text.size() ||
+            content->empty())
             __builtin_trap();
     }
     return 0;

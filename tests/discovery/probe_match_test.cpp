@@ -16,21 +16,25 @@ std::string Opt(std::optional<std::string_view> v) { return v ? std::string(*v) 
 
 TEST(ExtractXmlElement, Table)
 {
-    struct Case { const char* text; const char* name; const char* want; };
+    struct Case {
+        const char* text;
+        const char* name;
+        const char* want;
+    };
     const Case cases[] = {
         {"<a:Types>x y</a:Types>", "Types", "x y"},
         {"<Types>x</Types>", "Types", "x"},
-        {"<d:Types attr=\"1\">v</d:Types>", "Types", "v"},              // attributes play no part
-        {"<Types/>", "Types", "<absent>"},                              // no closing tag
-        {"<d:Types></d:Types>", "Types", "<absent>"},                   // empty content
-        {"<d:Types>v</Types>", "Types", "<absent>"},                    // prefix must match
-        {"</d:Types><d:Types>v", "Types", "<absent>"},                  // closing tag comes first
+        {"<d:Types attr=\"1\">v</d:Types>", "Types", "v"}, // attributes play no part
+        {"<Types/>", "Types", "<absent>"},                 // no closing tag
+        {"<d:Types></d:Types>", "Types", "<absent>"},      // empty content
+        {"<d:Types>v</Types>", "Types", "<absent>"},       // prefix must match
+        {"</d:Types><d:Types>v", "Types", "<absent>"},     // closing tag comes first
         {"no tags here Types", "Types", "<absent>"},
         {"<p:Scopes>a</p:Scopes>", "Types", "<absent>"},
         {"<x:ProbeMatches><x:ProbeMatch>m</x:ProbeMatch></x:ProbeMatches>", "ProbeMatch",
-         "<x:ProbeMatch>m"}, // the name may be the start of a longer one
-        {"Types>v</Types>", "Types", "<absent>"},                       // no "<" before the match
-        {"<Types v</Types", "Types", "<absent>"},                       // closing ">" missing
+         "<x:ProbeMatch>m"},                      // the name may be the start of a longer one
+        {"Types>v</Types>", "Types", "<absent>"}, // no "<" before the match
+        {"<Types v</Types", "Types", "<absent>"}, // closing ">" missing
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.want, Opt(ExtractXmlElement(c.text, c.name))) << c.text;
@@ -48,8 +52,8 @@ struct Answer {
     {
         return "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://www.w3.org/2003/05/soap-envelope\">"
                "<s:Header><a:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</a:Action></s:Header>"
-               "<s:Body><d:ProbeMatches><d:ProbeMatch><a:EndpointReference><a:Address>" + address +
-               "</a:Address></a:EndpointReference><d:Types>" + types + "</d:Types><d:Scopes>" + scopes +
+               "<s:Body><d:ProbeMatches><d:ProbeMatch><a:EndpointReference><a:Address>" +
+               address + "</a:Address></a:EndpointReference><d:Types>" + types + "</d:Types><d:Scopes>" + scopes +
                "</d:Scopes>" + xaddrs + "</d:ProbeMatch>" + extraMatch + "</d:ProbeMatches></s:Body></s:Envelope>";
     }
 };
@@ -81,7 +85,11 @@ TEST(ParseProbeMatch, Table)
         const char* name;
         const char* xaddrs;
     };
-    auto with = [](auto change) { Answer a; change(a); return a; };
+    auto with = [](auto change) {
+        Answer a;
+        change(a);
+        return a;
+    };
     const std::string hw = "onvif://www.onvif.org/hardware/M1";
     const Case cases[] = {
         {"types without Transmitter", with([](Answer& a) { a.types = "tds:Device"; }), false, "", "", ""},
@@ -90,11 +98,10 @@ TEST(ParseProbeMatch, Table)
          "Front%20Door", "http://192.0.2.10/onvif/device_service"},
         {"uuid endpoint, no MAC scope", with([&](Answer& a) { a.scopes = hw; }), true, "00121314151a", "",
          "http://192.0.2.10/onvif/device_service"},
-        {"short endpoint address beats the MAC scope",
-         with([](Answer& a) { a.address = "urn:x:12345"; }), false, "", "", ""},
-        {"no hardware scope",
-         with([](Answer& a) { a.scopes = "onvif://www.onvif.org/MAC/00:11:22:33:44:55"; }), false, "001122334455",
-         "", "http://192.0.2.10/onvif/device_service"},
+        {"short endpoint address beats the MAC scope", with([](Answer& a) { a.address = "urn:x:12345"; }), false, "",
+         "", ""},
+        {"no hardware scope", with([](Answer& a) { a.scopes = "onvif://www.onvif.org/MAC/00:11:22:33:44:55"; }), false,
+         "001122334455", "", "http://192.0.2.10/onvif/device_service"},
         {"empty MAC scope replaces the address",
          with([&](Answer& a) { a.scopes = "onvif://www.onvif.org/MAC/ " + hw; }), false, "", "",
          "http://192.0.2.10/onvif/device_service"},
@@ -102,11 +109,9 @@ TEST(ParseProbeMatch, Table)
         {"empty XAddrs", with([](Answer& a) { a.xaddrs = "<d:XAddrs></d:XAddrs>"; }), true, "0012ABcd1415",
          "Front%20Door", ""},
         {"no XAddrs", with([](Answer& a) { a.xaddrs = ""; }), true, "0012ABcd1415", "Front%20Door", ""},
-        {"scopes split by new lines",
-         with([&](Answer& a) { a.scopes = hw + "\n onvif://www.onvif.org/name/N1\n"; }), true, "00121314151a", "N1",
-         "http://192.0.2.10/onvif/device_service"},
-        {"only the first ProbeMatch",
-         with([](Answer& a) {
+        {"scopes split by new lines", with([&](Answer& a) { a.scopes = hw + "\n onvif://www.onvif.org/name/N1\n"; }),
+         true, "00121314151a", "N1", "http://192.0.2.10/onvif/device_service"},
+        {"only the first ProbeMatch", with([](Answer& a) {
              a.extraMatch = "<d:ProbeMatch><a:EndpointReference><a:Address>urn:uuid:ffffffff-ffff-ffff-ffff-"
                             "ffffffffffff</a:Address></a:EndpointReference><d:Types>dn:NetworkVideoTransmitter"
                             "</d:Types><d:Scopes>onvif://www.onvif.org/hardware/Other</d:Scopes></d:ProbeMatch>";
@@ -139,7 +144,8 @@ TEST(ParseProbeMatch, DefaultNamespaceAndAttributes)
 
 TEST(ParseProbeMatch, NotAnAnswer)
 {
-    for (const char* text : {"", "garbage", "<ProbeMatches>", "<d:Hello><d:Types>NetworkVideoTransmitter</d:Types></d:Hello>"}) {
+    for (const char* text :
+         {"", "garbage", "<ProbeMatches>", "<d:Hello><d:Types>NetworkVideoTransmitter</d:Types></d:Hello>"}) {
         ProbeMatchFields f = Parse(text);
         EXPECT_FALSE(Accepted(f)) << text;
     }
@@ -148,12 +154,14 @@ TEST(ParseProbeMatch, NotAnAnswer)
 
 TEST(SameSegment, Table)
 {
-    struct Case { const char* sender; const char* local; bool same; };
+    struct Case {
+        const char* sender;
+        const char* local;
+        bool same;
+    };
     const Case cases[] = {
-        {"169.254.10.20", "192.168.1.5", false},
-        {"169.254.10.20", "169.254.1.1", true},
-        {"10.169.254.7", "10.0.0.1", true},
-        {"192.168.1.7", "192.168.1.5", true},
+        {"169.254.10.20", "192.168.1.5", false}, {"169.254.10.20", "169.254.1.1", true},
+        {"10.169.254.7", "10.0.0.1", true},      {"192.168.1.7", "192.168.1.5", true},
         {"192.168.1.7", "169.254.1.1", true},
     };
     for (const Case& c : cases)
@@ -170,7 +178,8 @@ TEST(ProbeMessage, LayoutAndIdentifiers)
     EXPECT_EQ(803u, probe.size());
     EXPECT_EQ(231u, probe.find(a));
     EXPECT_EQ(std::string::npos, probe.find_first_of("\r\n\t"));
-    EXPECT_NE(std::string::npos, probe.find("<Types>dn:NetworkVideoTransmitter</Types><Scopes /></Probe></Body></Envelope>"));
+    EXPECT_NE(std::string::npos,
+              probe.find("<Types>dn:NetworkVideoTransmitter</Types><Scopes /></Probe></Body></Envelope>"));
 }
 
 TEST(SetLocalIP, ConvertsLikeInetAddr)

@@ -17,16 +17,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // A datagram socket pair: writing to [1] makes [0] readable.
 struct SocketPair {
     int fd[2] = {-1, -1};
     SocketPair() { EXPECT_EQ(0, socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fd)); }
-    ~SocketPair() { close(fd[0]); close(fd[1]); }
+    ~SocketPair()
+    {
+        close(fd[0]);
+        close(fd[1]);
+    }
 };
 
 // The scheduler frees itself through Release; tests hold it like this.
@@ -84,15 +85,23 @@ TEST(ScheduleTask, QuietSocketTimerFiresAfterOneOrTwoWaits)
 {
     SchedulerHolder sched;
     SocketPair pair;
-    sched->SetSocketHandler(pair.fd[0], EVENT_READ, [](void*, int) {}, nullptr);
+    sched->SetSocketHandler(
+        pair.fd[0], EVENT_READ, [](void*, int) {}, nullptr);
     auto t0 = Clock::now();
     double firedAt = -1;
-    struct Ctx { IScheduler* s; double* at; Clock::time_point t0; } ctx{sched.s, &firedAt, t0};
-    sched->AddTimer(2000, [](void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        *c->at = SecondsSince(c->t0);
-        c->s->Stop();
-    }, &ctx);
+    struct Ctx {
+        IScheduler* s;
+        double* at;
+        Clock::time_point t0;
+    } ctx{sched.s, &firedAt, t0};
+    sched->AddTimer(
+        2000,
+        [](void* u) {
+            auto* c = static_cast<Ctx*>(u);
+            *c->at = SecondsSince(c->t0);
+            c->s->Stop();
+        },
+        &ctx);
     sched->Run();
     EXPECT_GE(firedAt, 2.0); // never early
     EXPECT_LT(firedAt, 4.6);
@@ -103,13 +112,19 @@ TEST(ScheduleTask, BusySocketTimerFiresAtFirstPassAfterDue)
     SchedulerHolder sched;
     SocketPair pair;
     std::atomic<int> reads{0};
-    struct Reader { int fd; std::atomic<int>* reads; } reader{pair.fd[0], &reads};
-    sched->SetSocketHandler(pair.fd[0], EVENT_READ, [](void* u, int events) {
-        auto* r = static_cast<Reader*>(u);
-        char b[16];
-        if ((events & EVENT_READ) && recv(r->fd, b, sizeof b, MSG_DONTWAIT) > 0)
-            ++*r->reads;
-    }, &reader);
+    struct Reader {
+        int fd;
+        std::atomic<int>* reads;
+    } reader{pair.fd[0], &reads};
+    sched->SetSocketHandler(
+        pair.fd[0], EVENT_READ,
+        [](void* u, int events) {
+            auto* r = static_cast<Reader*>(u);
+            char b[16];
+            if ((events & EVENT_READ) && recv(r->fd, b, sizeof b, MSG_DONTWAIT) > 0)
+                ++*r->reads;
+        },
+        &reader);
     std::atomic<bool> done{false};
     std::thread writer([&] {
         while (!done) {
@@ -132,9 +147,16 @@ TEST(ScheduleTask, StopInTimerStillFiresOtherDueTimers)
 {
     SchedulerHolder sched;
     std::vector<int> order;
-    struct Ctx { IScheduler* s; std::vector<int>* order; int id; };
+    struct Ctx {
+        IScheduler* s;
+        std::vector<int>* order;
+        int id;
+    };
     Ctx a{sched.s, &order, 1}, b{sched.s, &order, 2}, later{sched.s, &order, 3};
-    auto record = [](void* u) { auto* c = static_cast<Ctx*>(u); c->order->push_back(c->id); };
+    auto record = [](void* u) {
+        auto* c = static_cast<Ctx*>(u);
+        c->order->push_back(c->id);
+    };
     auto recordAndStop = [](void* u) {
         auto* c = static_cast<Ctx*>(u);
         c->order->push_back(c->id);
@@ -167,7 +189,10 @@ TEST(ScheduleTask, NoSocketDoesNotSpin)
 TEST(SchedulerThread, SecondStartWaitsForTheFirstLoop)
 {
     SchedulerThread holder;
-    struct Ctx { SchedulerThread* h; std::atomic<int> running{0}, maxRunning{0}, passes{0}; } ctx;
+    struct Ctx {
+        SchedulerThread* h;
+        std::atomic<int> running{0}, maxRunning{0}, passes{0};
+    } ctx;
     ctx.h = &holder;
     static TimerCallback tick = [](void* u) {
         auto* c = static_cast<Ctx*>(u);
@@ -197,12 +222,18 @@ TEST(SchedulerThread, StartFromItsOwnLoopIsRefused)
 {
     SchedulerThread holder;
     std::atomic<int> nested{-1};
-    struct Ctx { SchedulerThread* h; std::atomic<int>* nested; } ctx{&holder, &nested};
-    holder.Scheduler()->AddTimer(0, [](void* u) {
-        auto* c = static_cast<Ctx*>(u);
-        *c->nested = c->h->Start();
-        c->h->Scheduler()->Stop();
-    }, &ctx);
+    struct Ctx {
+        SchedulerThread* h;
+        std::atomic<int>* nested;
+    } ctx{&holder, &nested};
+    holder.Scheduler()->AddTimer(
+        0,
+        [](void* u) {
+            auto* c = static_cast<Ctx*>(u);
+            *c->nested = c->h->Start();
+            c->h->Scheduler()->Stop();
+        },
+        &ctx);
     ASSERT_NE(0, holder.Start());
     holder.WaitForFinish();
     EXPECT_EQ(0, nested.load());
@@ -212,7 +243,8 @@ TEST(SchedulerThread, StopAndWaitEndsAQuietLoopWithinOneWait)
 {
     SchedulerThread holder;
     SocketPair pair;
-    holder.Scheduler()->SetSocketHandler(pair.fd[0], EVENT_READ, [](void*, int) {}, nullptr);
+    holder.Scheduler()->SetSocketHandler(
+        pair.fd[0], EVENT_READ, [](void*, int) {}, nullptr);
     ASSERT_NE(0, holder.Start());
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     auto t0 = Clock::now();

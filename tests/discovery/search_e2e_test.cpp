@@ -42,10 +42,7 @@ json Probes(SimControl& sim)
     return out;
 }
 
-double SecondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 TEST(Search, EmptyNetworkEndsWithZero)
 {
@@ -69,7 +66,8 @@ TEST(Search, SendsTwoProbesFirstWithTtlOneThenEight)
     ASSERT_TRUE(s.results.WaitDone());
     json probes = Probes(sim);
     ASSERT_EQ(2u, probes.size());
-    const std::regex id("<wsa:MessageID[^>]*>(uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})<");
+    const std::regex id(
+        "<wsa:MessageID[^>]*>(uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})<");
     std::set<std::string> ids;
     for (const json& p : probes) {
         EXPECT_EQ(803, p["len"]);
@@ -89,8 +87,8 @@ TEST(Search, SendsTwoProbesFirstWithTtlOneThenEight)
 TEST(Search, CameraAnsweringBothProbesIsReportedTwice)
 {
     SimControl sim;
-    sim.SetCameras(json::array({{{"ip", "192.0.2.10"}, {"mac", "0012aabbccdd"}, {"model", "Orvandel-IPC2130"},
-                                 {"name", "Front%20Door"}}}));
+    sim.SetCameras(json::array(
+        {{{"ip", "192.0.2.10"}, {"mac", "0012aabbccdd"}, {"model", "Orvandel-IPC2130"}, {"name", "Front%20Door"}}}));
     Search s;
     ASSERT_NE(0, s.discover->Start());
     ASSERT_TRUE(s.results.WaitDone());
@@ -153,8 +151,8 @@ TEST(Search, LinkLocalCameraSegmentAndChangedLocalAddress)
         EXPECT_EQ("192.0.2.1", probes[i]["src"]) << i;
     for (int i = 4; i < 6; ++i)
         EXPECT_EQ("169.254.0.1", probes[i]["src"]) << i; // a new socket on the new address
-    EXPECT_EQ(8, probes[2]["ttl"]);                     // an old socket keeps its options
-    EXPECT_EQ(1, probes[4]["ttl"]);                     // first probe of a new socket
+    EXPECT_EQ(8, probes[2]["ttl"]);                      // an old socket keeps its options
+    EXPECT_EQ(1, probes[4]["ttl"]);                      // first probe of a new socket
 }
 
 TEST(Search, PortHeldByAnotherSocketStillGetsAnswers)
@@ -193,14 +191,14 @@ TEST(Search, MalformedAnswersAreIgnored)
     SimControl sim;
     auto cam = [](const char* ip, json discovery) { return json{{"ip", ip}, {"discovery", discovery}}; };
     sim.SetCameras(json::array({
-        cam("192.0.2.40", {{"probes", "first"}}),                                    // good
-        cam("192.0.2.41", {{"probes", "first"}, {"style", "default"}}),              // good, no prefixes
+        cam("192.0.2.40", {{"probes", "first"}}),                       // good
+        cam("192.0.2.41", {{"probes", "first"}, {"style", "default"}}), // good, no prefixes
         cam("192.0.2.42", {{"raw", "<not xml at all"}}),
         cam("192.0.2.43", {{"raw", std::string(3000, '<')}}),
         cam("192.0.2.44", {{"hardware_scope", false}}),
         cam("192.0.2.45", {{"types", "tds:Device"}}),
         cam("192.0.2.46", {{"endpoint", "urn:x"}}),
-        cam("192.0.2.47", {{"pad_to", 9500}}), // a valid answer, too long to take
+        cam("192.0.2.47", {{"pad_to", 9500}}),                      // a valid answer, too long to take
         cam("192.0.2.48", {{"probes", "first"}, {"pad_to", 9000}}), // exactly the limit: taken
         cam("192.0.2.49", {{"raw", ""}}),
     }));
@@ -244,7 +242,8 @@ TEST(Search, ReleaseFromInsideCallbacks)
         ctx.d = CreateONIFDiscoverObject();
         ctx.d->SetLocalIP("192.0.2.1");
         if (inDone)
-            ctx.d->SetCallbacks(nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
+            ctx.d->SetCallbacks(
+                nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
         else
             ctx.d->SetCallbacks([](DiscoverDeviceInfo*, void* u) { ReleaseCtx::Release(u); }, nullptr, &ctx);
         ASSERT_NE(0, ctx.d->Start());

@@ -18,7 +18,8 @@ using namespace ORVAVPLAY;
 
 namespace {
 
-MediaFrame AudioFrame(std::vector<uint8_t>& pcm) {
+MediaFrame AudioFrame(std::vector<uint8_t>& pcm)
+{
     MediaFrame f{};
     f.kind = 1;
     f.pcmData = pcm.data();
@@ -26,23 +27,27 @@ MediaFrame AudioFrame(std::vector<uint8_t>& pcm) {
     return f;
 }
 
-AudioPlayer* AudioOf(AVPlayer& p) {
+AudioPlayer* AudioOf(AVPlayer& p)
+{
     IPlayer* player = nullptr;
     EXPECT_EQ(p.GetPlayer(1, &player), S_OK);
     return static_cast<AudioPlayer*>(static_cast<IAudioPlayer*>(player));
 }
 
-bool Drained(AudioPlayer* a) {
+bool Drained(AudioPlayer* a)
+{
     for (int i = 0; i < 500; ++i) {
-        if (a->WaveOut().Queued() == 0) return true;
+        if (a->WaveOut().Queued() == 0)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PlayerObjects, RoutingPlayersAndResultCodes) {
+TEST(PlayerObjects, RoutingPlayersAndResultCodes)
+{
     auto screen = UseMemoryScreen(1);
     auto sink = UseGatedSink(true);
     AVPlayer av;
@@ -70,10 +75,11 @@ TEST(PlayerObjects, RoutingPlayersAndResultCodes) {
     EXPECT_EQ(static_cast<IAudioPlayer*>(audio)->Reserved(uint32_t{5}), S_OK);
     EXPECT_EQ(av.Play(), S_OK);
     MediaFrame zero{};
-    EXPECT_EQ(av.Output(&zero), S_OK);  // video with stride 0: ignored
+    EXPECT_EQ(av.Output(&zero), S_OK); // video with stride 0: ignored
 }
 
-TEST(PlayerObjects, MuteClosesTheDeviceAndUnmuteReopensIt) {
+TEST(PlayerObjects, MuteClosesTheDeviceAndUnmuteReopensIt)
+{
     auto screen = UseMemoryScreen(1);
     auto sink = UseGatedSink(true);
     AVPlayer av;
@@ -83,7 +89,7 @@ TEST(PlayerObjects, MuteClosesTheDeviceAndUnmuteReopensIt) {
     auto* control = static_cast<IAudioControl*>(mc);
     int muted = -1;
     EXPECT_EQ(control->GetMute(&muted), S_OK);
-    EXPECT_EQ(muted, 0);  // ready as soon as the player exists
+    EXPECT_EQ(muted, 0); // ready as soon as the player exists
     std::vector<uint8_t> pcm(1600, 7);
     MediaFrame f = AudioFrame(pcm);
     EXPECT_EQ(av.Output(&f), S_OK);
@@ -102,7 +108,8 @@ TEST(PlayerObjects, MuteClosesTheDeviceAndUnmuteReopensIt) {
     EXPECT_EQ(av.Output(&f), E_FAIL);
 }
 
-TEST(PlayerObjects, StopVideoThenNewWindowDrawsThere) {
+TEST(PlayerObjects, StopVideoThenNewWindowDrawsThere)
+{
     auto screen = UseMemoryScreen(1);
     auto sink = UseGatedSink(true);
     screen->AddWindow(1, 0, 8, 8);
@@ -121,7 +128,8 @@ TEST(PlayerObjects, StopVideoThenNewWindowDrawsThere) {
 
 // The real ALSA library, its default device pointed at a file by a
 // configuration of this test's own.
-TEST(PlayerObjects, AudioReachesAlsaByteForByteWithoutADisplay) {
+TEST(PlayerObjects, AudioReachesAlsaByteForByteWithoutADisplay)
+{
     const std::string dir = ::testing::TempDir();
     const std::string raw = dir + "player_audio.raw", conf = dir + "player_asound.conf";
     std::remove(raw.c_str());
@@ -146,9 +154,11 @@ TEST(PlayerObjects, AudioReachesAlsaByteForByteWithoutADisplay) {
         AudioPlayer* audio = AudioOf(av);
         for (int i = 0; i < 20; ++i) {
             std::vector<uint8_t> pcm(i % 2 ? 3200 : 1234);
-            for (size_t k = 0; k < pcm.size(); ++k) pcm[k] = static_cast<uint8_t>(i * 31 + k * 7);
+            for (size_t k = 0; k < pcm.size(); ++k)
+                pcm[k] = static_cast<uint8_t>(i * 31 + k * 7);
             MediaFrame f = AudioFrame(pcm);
-            while (av.Output(&f) != S_OK) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (av.Output(&f) != S_OK)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             played.insert(played.end(), pcm.begin(), pcm.end());
         }
         ASSERT_TRUE(Drained(audio));

@@ -22,12 +22,14 @@ struct SinkState {
 class GatedSink : public waveout::PcmSink {
 public:
     explicit GatedSink(std::shared_ptr<SinkState> s) : s_(std::move(s)) {}
-    bool Open(unsigned rate, unsigned channels, unsigned bits) override {
+    bool Open(unsigned rate, unsigned channels, unsigned bits) override
+    {
         std::lock_guard<std::mutex> l(s_->m);
         s_->opened = rate == 8000 && channels == 1 && bits == 16;
         return s_->opened;
     }
-    bool Write(const void* data, size_t frames) override {
+    bool Write(const void* data, size_t frames) override
+    {
         std::unique_lock<std::mutex> l(s_->m);
         s_->cv.wait(l, [&] { return s_->open; });
         const auto* p = static_cast<const uint8_t*>(data);
@@ -35,7 +37,8 @@ public:
         s_->cv.notify_all();
         return true;
     }
-    void Drop() override {
+    void Drop() override
+    {
         std::lock_guard<std::mutex> l(s_->m);
         ++s_->drops;
     }
@@ -44,11 +47,12 @@ private:
     std::shared_ptr<SinkState> s_;
 };
 
-inline std::shared_ptr<SinkState> UseGatedSink(bool open) {
+inline std::shared_ptr<SinkState> UseGatedSink(bool open)
+{
     auto s = std::make_shared<SinkState>();
     s->open = open;
     waveout::SetPcmSinkFactory([s] { return std::make_unique<GatedSink>(s); });
     return s;
 }
 
-}  // namespace playertest
+} // namespace playertest

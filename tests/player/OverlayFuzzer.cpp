@@ -17,7 +17,8 @@ struct Reader {
     const uint8_t* p;
     size_t n;
     template <typename T>
-    T Get() {
+    T Get()
+    {
         T v{};
         const size_t k = n < sizeof(T) ? n : sizeof(T);
         std::memcpy(&v, p, k);
@@ -27,7 +28,8 @@ struct Reader {
     }
 };
 
-std::shared_ptr<softrender::MemoryScreen> Screen() {
+std::shared_ptr<softrender::MemoryScreen> Screen()
+{
     static std::shared_ptr<softrender::MemoryScreen> screen = [] {
         auto s = std::make_shared<softrender::MemoryScreen>(1);
         AdapterMap::SetBackendFactory([s] { return std::make_unique<softrender::MemoryDisplay>(s); });
@@ -37,7 +39,8 @@ std::shared_ptr<softrender::MemoryScreen> Screen() {
     return screen;
 }
 
-OverlayItem ReadItem(Reader& r) {
+OverlayItem ReadItem(Reader& r)
+{
     OverlayItem item{};
     item.type = r.Get<uint8_t>() % 3;
     item.enabled = r.Get<uint8_t>() & 1;
@@ -52,15 +55,18 @@ OverlayItem ReadItem(Reader& r) {
     item.font.lfItalic = r.Get<uint8_t>() & 1;
     item.font.lfQuality = r.Get<uint8_t>() % 6;
     const size_t faceUnits = r.Get<uint8_t>() % 33;
-    for (size_t i = 0; i < faceUnits; ++i) item.font.lfFaceName[i] = r.Get<char16_t>();
-    const size_t textUnits = r.Get<uint8_t>() % 129;  // up to all 128, unterminated
-    for (size_t i = 0; i < textUnits; ++i) item.text[i] = r.Get<char16_t>();
+    for (size_t i = 0; i < faceUnits; ++i)
+        item.font.lfFaceName[i] = r.Get<char16_t>();
+    const size_t textUnits = r.Get<uint8_t>() % 129; // up to all 128, unterminated
+    for (size_t i = 0; i < textUnits; ++i)
+        item.text[i] = r.Get<char16_t>();
     return item;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     auto screen = Screen();
     Reader r{data, size};
     const int w = 1 + r.Get<uint8_t>() % 96, h = 1 + r.Get<uint8_t>() % 96;
@@ -82,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.width = w;
     f.height = h;
     f.time = time;
-    if (!IsCopyableVideoFrame(f)) __builtin_trap();
+    if (!IsCopyableVideoFrame(f))
+        __builtin_trap();
 
     AdapterRenderer renderer(0);
     renderer.AddWindow(1);

@@ -16,7 +16,8 @@ using softrender::MemoryScreen;
 namespace {
 constexpr int kWait = 5000;
 
-OverlayItem Item(int type, const std::u16string& text, int anchor, int x = 0, int y = 0) {
+OverlayItem Item(int type, const std::u16string& text, int anchor, int x = 0, int y = 0)
+{
     OverlayItem item{};
     item.type = type;
     item.enabled = 1;
@@ -38,7 +39,8 @@ struct Box {
 };
 
 // Bounding box of the pixels that differ from the plain picture colour.
-Box ChangedPixels(const MemoryScreen::Presented& p, uint32_t background) {
+Box ChangedPixels(const MemoryScreen::Presented& p, uint32_t background)
+{
     Box b;
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
@@ -53,16 +55,18 @@ Box ChangedPixels(const MemoryScreen::Presented& p, uint32_t background) {
 
 class OverlayFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         screen_ = UseMemoryScreen(1);
         screen_->AddWindow(1, 0, kW, kH);
-        holder_ = std::make_unique<VideoPlayer>();  // after the screen is in place
+        holder_ = std::make_unique<VideoPlayer>(); // after the screen is in place
         player_ = holder_.get();
         player_->AddWindow(1);
     }
     void TearDown() override { player_->Stop(); }
 
-    MemoryScreen::Presented Draw(const std::vector<OverlayItem>& items, double time = 0) {
+    MemoryScreen::Presented Draw(const std::vector<OverlayItem>& items, double time = 0)
+    {
         player_->SetOverlays(items);
         frame_.frame.time = time;
         player_->PlayFrame(&frame_.frame);
@@ -71,7 +75,8 @@ protected:
         screen_->LastPresent(1, &p);
         return p;
     }
-    std::pair<int, int> LabelSize() {
+    std::pair<int, int> LabelSize()
+    {
         std::lock_guard<std::mutex> lock(player_->Lock());
         const TextLabel& l = player_->Renderer(0)->Label();
         return {l.TextureWidth(), l.TextureHeight()};
@@ -81,21 +86,30 @@ protected:
     std::shared_ptr<MemoryScreen> screen_;
     std::unique_ptr<VideoPlayer> holder_;
     VideoPlayer* player_ = nullptr;
-    YuvImage frame_{kW, kH, 16, 128, 128};  // black
+    YuvImage frame_{kW, kH, 16, 128, 128}; // black
     uint64_t presents_ = 0;
 };
 
-}  // namespace
+} // namespace
 
-TEST(PlayerOverlayPlace, AnchorTableAndClamping) {
+TEST(PlayerOverlayPlace, AnchorTableAndClamping)
+{
     const int W = 100, H = 50, w = 20, h = 10;
     struct Case {
         int anchor, x, y, left, top;
     } cases[] = {
-        {ANCHOR_BOTTOM_LEFT, 0, 0, 0, 40},   {ANCHOR_MIDDLE_LEFT, 0, 0, 0, 20},  {ANCHOR_TOP_LEFT, 0, 0, 0, 0},
-        {ANCHOR_BOTTOM_CENTER, 0, 0, 40, 40}, {ANCHOR_CENTER, 0, 0, 40, 20},      {ANCHOR_TOP_CENTER, 0, 0, 40, 0},
-        {ANCHOR_BOTTOM_RIGHT, 0, 0, 80, 40}, {ANCHOR_MIDDLE_RIGHT, 0, 0, 80, 20}, {ANCHOR_TOP_RIGHT, 0, 0, 80, 0},
-        {9, 10, 10, 10, 10},                 {9, 1000, 5, 80, 5},                  {-1, -7, 1000, 0, 40},
+        {ANCHOR_BOTTOM_LEFT, 0, 0, 0, 40},
+        {ANCHOR_MIDDLE_LEFT, 0, 0, 0, 20},
+        {ANCHOR_TOP_LEFT, 0, 0, 0, 0},
+        {ANCHOR_BOTTOM_CENTER, 0, 0, 40, 40},
+        {ANCHOR_CENTER, 0, 0, 40, 20},
+        {ANCHOR_TOP_CENTER, 0, 0, 40, 0},
+        {ANCHOR_BOTTOM_RIGHT, 0, 0, 80, 40},
+        {ANCHOR_MIDDLE_RIGHT, 0, 0, 80, 20},
+        {ANCHOR_TOP_RIGHT, 0, 0, 80, 0},
+        {9, 10, 10, 10, 10},
+        {9, 1000, 5, 80, 5},
+        {-1, -7, 1000, 0, 40},
     };
     for (const Case& c : cases) {
         LabelPlace p = PlaceLabel(c.anchor, c.x, c.y, W, H, w, h);
@@ -108,7 +122,8 @@ TEST(PlayerOverlayPlace, AnchorTableAndClamping) {
     EXPECT_EQ(big.top, 0);
 }
 
-TEST(PlayerOverlayPlace, TimeTextFormatsLocalTimeAndRejectsOddTimes) {
+TEST(PlayerOverlayPlace, TimeTextFormatsLocalTimeAndRejectsOddTimes)
+{
     setenv("TZ", "UTC", 1);
     tzset();
     const char16_t fmt[] = u"%Y-%m-%d %H:%M:%S";
@@ -126,7 +141,8 @@ TEST(PlayerOverlayPlace, TimeTextFormatsLocalTimeAndRejectsOddTimes) {
     EXPECT_EQ(FormatFrameTime(0, unterminated, 128).size(), 127u);
 }
 
-TEST_F(OverlayFixture, TextLabelSitsAtItsAnchor) {
+TEST_F(OverlayFixture, TextLabelSitsAtItsAnchor)
+{
     const uint32_t black = Bgra(0, 0, 0);
     MemoryScreen::Presented p = Draw({Item(OVERLAY_TEXT, u"Hi", ANCHOR_TOP_LEFT)});
     auto [tw, th] = LabelSize();
@@ -155,8 +171,9 @@ TEST_F(OverlayFixture, TextLabelSitsAtItsAnchor) {
     EXPECT_LE(b.bottom, 100 + th);
 }
 
-TEST_F(OverlayFixture, LabelKeepsItsScreenSizeInAStretchedWindow) {
-    screen_->ResizeWindow(1, kW * 2, kH * 2);  // the picture is shown at twice its size
+TEST_F(OverlayFixture, LabelKeepsItsScreenSizeInAStretchedWindow)
+{
+    screen_->ResizeWindow(1, kW * 2, kH * 2); // the picture is shown at twice its size
     Draw({Item(OVERLAY_TEXT, u"Wide label", ANCHOR_TOP_LEFT)});
     auto [tw, th] = LabelSize();
     MemoryScreen::Presented p = Draw({Item(OVERLAY_TEXT, u"Wide label", ANCHOR_TOP_LEFT)});
@@ -165,7 +182,8 @@ TEST_F(OverlayFixture, LabelKeepsItsScreenSizeInAStretchedWindow) {
     EXPECT_LE(b.bottom, th / 2);
 }
 
-TEST_F(OverlayFixture, ChangedTextShowsOnlyAfterAFrameWithoutTheItem) {
+TEST_F(OverlayFixture, ChangedTextShowsOnlyAfterAFrameWithoutTheItem)
+{
     const uint32_t black = Bgra(0, 0, 0);
     MemoryScreen::Presented a = Draw({Item(OVERLAY_TEXT, u"I", ANCHOR_TOP_LEFT)});
     MemoryScreen::Presented b = Draw({Item(OVERLAY_TEXT, u"WWWWWW", ANCHOR_TOP_LEFT)});
@@ -175,13 +193,14 @@ TEST_F(OverlayFixture, ChangedTextShowsOnlyAfterAFrameWithoutTheItem) {
     EXPECT_GT(ChangedPixels(c, black).right, ChangedPixels(a, black).right);
 }
 
-TEST_F(OverlayFixture, TimeLabelShowsTheFrameTimeAndAnEmptyFormatNothing) {
+TEST_F(OverlayFixture, TimeLabelShowsTheFrameTimeAndAnEmptyFormatNothing)
+{
     setenv("TZ", "UTC", 1);
     tzset();
     const uint32_t black = Bgra(0, 0, 0);
     OverlayItem time = Item(OVERLAY_TIME, u"%Y-%m-%d %H:%M:%S", ANCHOR_BOTTOM_LEFT);
     time.red = 0;
-    time.blue = 0;  // green
+    time.blue = 0; // green
     time.font.lfHeight = 12;
     MemoryScreen::Presented p = Draw({time}, 1700000000.0);
     Box b = ChangedPixels(p, black);
@@ -191,7 +210,8 @@ TEST_F(OverlayFixture, TimeLabelShowsTheFrameTimeAndAnEmptyFormatNothing) {
     EXPECT_LT(b.left, 20);
     // Pure green where the glyphs are solid.
     bool sawGreen = false;
-    for (uint32_t px : p.pixels) sawGreen |= px == Bgra(0, 255, 0);
+    for (uint32_t px : p.pixels)
+        sawGreen |= px == Bgra(0, 255, 0);
     EXPECT_TRUE(sawGreen);
     // Another second gives another picture.
     MemoryScreen::Presented later = Draw({time}, 1700000001.0);
@@ -202,7 +222,8 @@ TEST_F(OverlayFixture, TimeLabelShowsTheFrameTimeAndAnEmptyFormatNothing) {
     EXPECT_TRUE(ChangedPixels(p, black).Empty());
 }
 
-TEST_F(OverlayFixture, DisabledAndUnknownItemsAreNotDrawn) {
+TEST_F(OverlayFixture, DisabledAndUnknownItemsAreNotDrawn)
+{
     OverlayItem off = Item(OVERLAY_TEXT, u"Off", ANCHOR_CENTER);
     off.enabled = 0;
     OverlayItem other = Item(7, u"Other", ANCHOR_CENTER);

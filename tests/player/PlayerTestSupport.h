@@ -18,7 +18,8 @@ struct YuvImage {
     std::vector<uint8_t> y, u, v;
     MediaFrame frame{};
 
-    YuvImage(int w, int h, uint8_t Y, uint8_t U, uint8_t V, int pad = 8) : width(w), height(h) {
+    YuvImage(int w, int h, uint8_t Y, uint8_t U, uint8_t V, int pad = 8) : width(w), height(h)
+    {
         const int cw = (w + 1) / 2, ch = (h + 1) / 2;
         y.assign(static_cast<size_t>(w + pad) * h, Y);
         u.assign(static_cast<size_t>(cw + pad) * ch, U);
@@ -38,7 +39,8 @@ struct YuvImage {
 };
 
 // BGRA of the conversion as computed in floating point, rounded and clamped.
-inline uint32_t ExpectedBgra(int Y, int U, int V) {
+inline uint32_t ExpectedBgra(int Y, int U, int V)
+{
     auto c = [](double v) {
         long r = static_cast<long>(v < 0 ? v - 0.5 : v + 0.5);
         return static_cast<uint32_t>(r < 0 ? 0 : r > 255 ? 255 : r);
@@ -52,17 +54,18 @@ inline uint32_t ExpectedBgra(int Y, int U, int V) {
 inline uint32_t Bgra(uint32_t r, uint32_t g, uint32_t b) { return 0xFF000000u | (r << 16) | (g << 8) | b; }
 
 // Routes every render system of this process to a fresh in-memory screen.
-inline std::shared_ptr<softrender::MemoryScreen> UseMemoryScreen(int monitors = 1) {
+inline std::shared_ptr<softrender::MemoryScreen> UseMemoryScreen(int monitors = 1)
+{
     auto screen = std::make_shared<softrender::MemoryScreen>(monitors);
     ORVAVPLAY::AdapterMap::Instance().Teardown();
-    ORVAVPLAY::AdapterMap::SetBackendFactory(
-        [screen] { return std::make_unique<softrender::MemoryDisplay>(screen); });
+    ORVAVPLAY::AdapterMap::SetBackendFactory([screen] { return std::make_unique<softrender::MemoryDisplay>(screen); });
     return screen;
 }
 
-inline void UseNoDisplay() {
+inline void UseNoDisplay()
+{
     ORVAVPLAY::AdapterMap::Instance().Teardown();
     ORVAVPLAY::AdapterMap::SetBackendFactory([] { return std::unique_ptr<softrender::DisplayBackend>(); });
 }
 
-}  // namespace playertest
+} // namespace playertest

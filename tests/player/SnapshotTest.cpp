@@ -27,7 +27,8 @@ using namespace ORVAVPLAY;
 namespace {
 constexpr int kWait = 5000;
 
-std::vector<uint8_t> ReferenceBgra(const MediaFrame& f) {
+std::vector<uint8_t> ReferenceBgra(const MediaFrame& f)
+{
     std::vector<uint8_t> out(static_cast<size_t>(f.width) * f.height * 4);
     SwsContext* c = sws_getContext(f.width, f.height, AV_PIX_FMT_YUV420P, f.width, f.height, AV_PIX_FMT_BGRA,
                                    SWS_BILINEAR, nullptr, nullptr, nullptr);
@@ -40,21 +41,25 @@ std::vector<uint8_t> ReferenceBgra(const MediaFrame& f) {
     return out;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
 }
 
 // A picture with structure: smooth gradients in luma and both chroma planes,
 // as a camera picture looks to JPEG.
-YuvImage Pattern(int w, int h) {
+YuvImage Pattern(int w, int h)
+{
     YuvImage img(w, h, 0, 0, 0, 4);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.SetY(x, y, static_cast<uint8_t>(16 + x * 2 + y * 2));
+        for (int x = 0; x < w; ++x)
+            img.SetY(x, y, static_cast<uint8_t>(16 + x * 2 + y * 2));
     for (int y = 0; y < (h + 1) / 2; ++y)
         for (int x = 0; x < (w + 1) / 2; ++x) {
             img.u[static_cast<size_t>(y) * img.frame.strideU + x] = static_cast<uint8_t>(60 + x * 3);
@@ -65,20 +70,23 @@ YuvImage Pattern(int w, int h) {
 
 class SnapshotFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         screen_ = UseMemoryScreen(1);
         screen_->AddWindow(1, 0, 64, 48);
-        holder_ = std::make_unique<VideoPlayer>();  // after the screen is in place
+        holder_ = std::make_unique<VideoPlayer>(); // after the screen is in place
         player_ = holder_.get();
         player_->AddWindow(1);
         dir_ = ::testing::TempDir();
     }
     void TearDown() override { player_->Stop(); }
-    void Show(const YuvImage& img) {
+    void Show(const YuvImage& img)
+    {
         player_->PlayFrame(&img.frame);
         ASSERT_TRUE(screen_->WaitForPresents(1, ++presents_, kWait));
     }
-    std::wstring Path(const std::string& name) {
+    std::wstring Path(const std::string& name)
+    {
         std::string p = dir_ + name;
         return std::wstring(p.begin(), p.end());
     }
@@ -90,9 +98,10 @@ protected:
     uint64_t presents_ = 0;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(SnapshotFixture, BmpHoldsExactlyTheScaledFrame) {
+TEST_F(SnapshotFixture, BmpHoldsExactlyTheScaledFrame)
+{
     YuvImage img = Pattern(64, 48);
     Show(img);
     ASSERT_EQ(player_->Snapshot(Path("snap.bmp").c_str()), S_OK);
@@ -108,7 +117,8 @@ TEST_F(SnapshotFixture, BmpHoldsExactlyTheScaledFrame) {
             << "row " << y;
 }
 
-TEST_F(SnapshotFixture, JpegDecodesCloseToTheScaledFrame) {
+TEST_F(SnapshotFixture, JpegDecodesCloseToTheScaledFrame)
+{
     YuvImage img = Pattern(64, 48);
     Show(img);
     ASSERT_EQ(player_->Snapshot(Path("snap.jpg").c_str()), S_OK);
@@ -125,11 +135,13 @@ TEST_F(SnapshotFixture, JpegDecodesCloseToTheScaledFrame) {
     std::vector<uint8_t> ref = ReferenceBgra(img.frame);
     double err = 0;
     for (size_t i = 0; i < px.size(); ++i)
-        if (i % 4 != 3) err += std::abs(int(px[i]) - int(ref[i]));
-    EXPECT_LT(err / (64 * 48 * 3), 4.0);  // mean absolute error per channel
+        if (i % 4 != 3)
+            err += std::abs(int(px[i]) - int(ref[i]));
+    EXPECT_LT(err / (64 * 48 * 3), 4.0); // mean absolute error per channel
 }
 
-TEST_F(SnapshotFixture, FormatFollowsLowerCaseBmpAnywhereInThePath) {
+TEST_F(SnapshotFixture, FormatFollowsLowerCaseBmpAnywhereInThePath)
+{
     YuvImage img = Pattern(64, 48);
     Show(img);
     ASSERT_EQ(::mkdir((dir_ + "bmp").c_str(), 0700) == 0 || errno == EEXIST, true);
@@ -146,8 +158,9 @@ TEST_F(SnapshotFixture, FormatFollowsLowerCaseBmpAnywhereInThePath) {
     }
 }
 
-TEST_F(SnapshotFixture, FailuresAreReportedAndNoFrameIsNotOne) {
-    EXPECT_EQ(player_->Snapshot(Path("none.bmp").c_str()), S_OK);  // no frame yet: nothing to save
+TEST_F(SnapshotFixture, FailuresAreReportedAndNoFrameIsNotOne)
+{
+    EXPECT_EQ(player_->Snapshot(Path("none.bmp").c_str()), S_OK); // no frame yet: nothing to save
     EXPECT_FALSE(std::ifstream(dir_ + "none.bmp").good());
     YuvImage img = Pattern(64, 48);
     Show(img);
@@ -158,7 +171,8 @@ TEST_F(SnapshotFixture, FailuresAreReportedAndNoFrameIsNotOne) {
     EXPECT_EQ(player_->Snapshot(bad), E_INVALIDARG);
 }
 
-TEST_F(SnapshotFixture, CallbackModeDeliversBgraInsteadOfDrawing) {
+TEST_F(SnapshotFixture, CallbackModeDeliversBgraInsteadOfDrawing)
+{
     struct Got {
         std::mutex m;
         std::condition_variable cv;
@@ -185,10 +199,11 @@ TEST_F(SnapshotFixture, CallbackModeDeliversBgraInsteadOfDrawing) {
     EXPECT_EQ(got.width, 64);
     EXPECT_EQ(got.height, 48);
     EXPECT_EQ(got.pixels, ReferenceBgra(img.frame));
-    EXPECT_EQ(screen_->PresentCount(1), 0u);  // nothing drawn
+    EXPECT_EQ(screen_->PresentCount(1), 0u); // nothing drawn
 }
 
-TEST(PlayerScalerLibrary, MissingLibraryWritesNothingAndSaysWhy) {
+TEST(PlayerScalerLibrary, MissingLibraryWritesNothingAndSaysWhy)
+{
     std::vector<std::string> lines;
     std::mutex m;
     SetDebugOutputSink([&](const std::string& s) {
@@ -202,7 +217,7 @@ TEST(PlayerScalerLibrary, MissingLibraryWritesNothingAndSaysWhy) {
     player.AddWindow(1);
     YuvImage img(16, 16, 126, 128, 128);
     player.PlayFrame(&img.frame);
-    ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait));  // drawing needs no scaler
+    ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait)); // drawing needs no scaler
     const std::string path = ::testing::TempDir() + "absent.bmp";
     EXPECT_EQ(player.Snapshot(std::wstring(path.begin(), path.end()).c_str()), E_FAIL);
     EXPECT_FALSE(std::ifstream(path).good());
@@ -210,6 +225,6 @@ TEST(PlayerScalerLibrary, MissingLibraryWritesNothingAndSaysWhy) {
     SetDebugOutputSink(nullptr);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("libswscale-not-here.so.0"), std::string::npos);
-    EXPECT_EQ(lines[0][0], '/');  // looked for next to our own file first
+    EXPECT_EQ(lines[0][0], '/'); // looked for next to our own file first
     EXPECT_EQ(lines[1], "handle is null");
 }

@@ -24,26 +24,31 @@ constexpr int kWait = 5000;
 // Holds the render thread at the top of its loop, outside the player lock.
 class HeldVideoPlayer : public VideoPlayer {
 public:
-    ~HeldVideoPlayer() override {
+    ~HeldVideoPlayer() override
+    {
         Release();
         Stop();
     }
-    void Hold() {
+    void Hold()
+    {
         std::lock_guard<std::mutex> l(m_);
         held_ = true;
     }
-    void Release() {
+    void Release()
+    {
         std::lock_guard<std::mutex> l(m_);
         held_ = false;
         cv_.notify_all();
     }
-    bool WaitUntilParked() {
+    bool WaitUntilParked()
+    {
         std::unique_lock<std::mutex> l(m_);
         return cv_.wait_for(l, std::chrono::milliseconds(kWait), [&] { return parked_; });
     }
 
 protected:
-    void OnRenderIdle() override {
+    void OnRenderIdle() override
+    {
         std::unique_lock<std::mutex> l(m_);
         parked_ = true;
         cv_.notify_all();
@@ -57,11 +62,15 @@ private:
     bool held_ = false, parked_ = false;
 };
 
-uint32_t PixelAt(const MemoryScreen::Presented& p, int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; }
+uint32_t PixelAt(const MemoryScreen::Presented& p, int x, int y)
+{
+    return p.pixels[static_cast<size_t>(y) * p.width + x];
+}
 
-}  // namespace
+} // namespace
 
-TEST(PlayerVideo, TwoWindowsOnOneMonitorShareADeviceAndBothShowTheFrame) {
+TEST(PlayerVideo, TwoWindowsOnOneMonitorShareADeviceAndBothShowTheFrame)
+{
     auto screen = UseMemoryScreen(2);
     screen->AddWindow(11, 0, 64, 48);
     screen->AddWindow(12, 0, 320, 240);
@@ -76,7 +85,7 @@ TEST(PlayerVideo, TwoWindowsOnOneMonitorShareADeviceAndBothShowTheFrame) {
         ASSERT_TRUE(screen->WaitForPresents(w, 1, kWait)) << w;
         MemoryScreen::Presented p;
         ASSERT_TRUE(screen->LastPresent(w, &p));
-        EXPECT_EQ(p.width, 64);  // the back buffer has the frame's size
+        EXPECT_EQ(p.width, 64); // the back buffer has the frame's size
         EXPECT_EQ(p.height, 48);
         EXPECT_EQ(PixelAt(p, 10, 10), Bgra(254, 0, 0));
         EXPECT_EQ(p.adapter, w == 21 ? 1 : 0);
@@ -86,26 +95,28 @@ TEST(PlayerVideo, TwoWindowsOnOneMonitorShareADeviceAndBothShowTheFrame) {
     player.Stop();
 }
 
-TEST(PlayerVideo, LatestFrameRuleDrawsOnlyTheSecondOfTwoHeldFrames) {
+TEST(PlayerVideo, LatestFrameRuleDrawsOnlyTheSecondOfTwoHeldFrames)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(5, 0, 32, 32);
     HeldVideoPlayer player;
     player.AddWindow(5);
     player.Hold();
     YuvImage red(32, 32, 81, 90, 240), blue(32, 32, 41, 240, 110);
-    ASSERT_EQ(player.PlayFrame(&red.frame), S_OK);  // starts the render thread, which parks
+    ASSERT_EQ(player.PlayFrame(&red.frame), S_OK); // starts the render thread, which parks
     ASSERT_TRUE(player.WaitUntilParked());
     ASSERT_EQ(player.PlayFrame(&blue.frame), S_OK);
     player.Release();
     ASSERT_TRUE(screen->WaitForPresents(5, 1, kWait));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for a wrong second drawing
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // room for a wrong second drawing
     MemoryScreen::Presented p;
     ASSERT_TRUE(screen->LastPresent(5, &p));
     EXPECT_EQ(p.count, 1u);
     EXPECT_EQ(PixelAt(p, 0, 0), Bgra(0, 0, 255));
 }
 
-TEST(PlayerVideo, WindowMovedToAnotherMonitorSwitchesRenderer) {
+TEST(PlayerVideo, WindowMovedToAnotherMonitorSwitchesRenderer)
+{
     auto screen = UseMemoryScreen(2);
     screen->AddWindow(7, 0, 16, 16);
     VideoPlayer player;
@@ -127,7 +138,8 @@ TEST(PlayerVideo, WindowMovedToAnotherMonitorSwitchesRenderer) {
     player.Stop();
 }
 
-TEST(PlayerVideo, DeviceLossSkipsFramesUntilTheResetThenResumes) {
+TEST(PlayerVideo, DeviceLossSkipsFramesUntilTheResetThenResumes)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(3, 0, 16, 16);
     VideoPlayer player;
@@ -150,18 +162,19 @@ TEST(PlayerVideo, DeviceLossSkipsFramesUntilTheResetThenResumes) {
     screen->LastPresent(3, &p);
     EXPECT_EQ(PixelAt(p, 8, 8), Bgra(0, 0, 0));
     EXPECT_EQ(screen->Resets(0), 1);
-    EXPECT_EQ(screen->DevicesCreated(0), 1);  // reset, not recreated
+    EXPECT_EQ(screen->DevicesCreated(0), 1); // reset, not recreated
     player.Stop();
 }
 
-TEST(PlayerVideo, NewFrameSizeRecreatesTheDeviceAndFailedCreationIsRetried) {
+TEST(PlayerVideo, NewFrameSizeRecreatesTheDeviceAndFailedCreationIsRetried)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(4, 0, 100, 100);
     screen->FailDeviceCreation(0, 1);
     VideoPlayer player;
     player.AddWindow(4);
     YuvImage small(16, 8, 126, 128, 128), big(40, 30, 235, 128, 128);
-    player.PlayFrame(&small.frame);  // creation fails, nothing drawn
+    player.PlayFrame(&small.frame); // creation fails, nothing drawn
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(screen->PresentCount(4), 0u);
     player.PlayFrame(&small.frame);
@@ -176,7 +189,8 @@ TEST(PlayerVideo, NewFrameSizeRecreatesTheDeviceAndFailedCreationIsRetried) {
     player.Stop();
 }
 
-TEST(PlayerVideo, NoPixelProgramLevelTwoDrawsNothingAndReportsNoError) {
+TEST(PlayerVideo, NoPixelProgramLevelTwoDrawsNothingAndReportsNoError)
+{
     auto screen = UseMemoryScreen(1);
     softrender::AdapterCaps caps;
     caps.pixelShaderMajor = 1;
@@ -192,7 +206,8 @@ TEST(PlayerVideo, NoPixelProgramLevelTwoDrawsNothingAndReportsNoError) {
     player.Stop();
 }
 
-TEST(PlayerVideo, FramesAreCheckedBeforeAnyCopy) {
+TEST(PlayerVideo, FramesAreCheckedBeforeAnyCopy)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(1, 0, 16, 16);
     VideoPlayer player;
@@ -219,13 +234,14 @@ TEST(PlayerVideo, FramesAreCheckedBeforeAnyCopy) {
     MediaFrame ignored = img.frame;
     ignored.strideY = 0;
     ignored.planeY = nullptr;
-    EXPECT_EQ(player.PlayFrame(&ignored), S_OK);  // zero stride: ignored, nothing woken
+    EXPECT_EQ(player.PlayFrame(&ignored), S_OK); // zero stride: ignored, nothing woken
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(screen->PresentCount(1), 0u);
     player.Stop();
 }
 
-TEST(PlayerVideo, OddHeightCopiesTheWholeLastChromaRow) {
+TEST(PlayerVideo, OddHeightCopiesTheWholeLastChromaRow)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(1, 0, 8, 5);
     VideoPlayer player;
@@ -234,7 +250,8 @@ TEST(PlayerVideo, OddHeightCopiesTheWholeLastChromaRow) {
     // copy of more would run past the buffers (caught by the address checker).
     const int w = 8, h = 5, cw = 4, ch = 3;
     std::vector<uint8_t> y(w * h, 126), u(cw * ch, 128), v(cw * ch, 128);
-    for (int x = 0; x < cw; ++x) u[2 * cw + x] = 200;  // the last chroma row
+    for (int x = 0; x < cw; ++x)
+        u[2 * cw + x] = 200; // the last chroma row
     MediaFrame f{};
     f.planeY = y.data();
     f.planeU = u.data();
@@ -247,11 +264,13 @@ TEST(PlayerVideo, OddHeightCopiesTheWholeLastChromaRow) {
     ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait));
     std::lock_guard<std::mutex> lock(player.Lock());
     const MediaFrame& copy = player.Renderer(0)->Frame().Frame();
-    for (int x = 0; x < cw; ++x) EXPECT_EQ(copy.planeU[2 * cw + x], 200);
+    for (int x = 0; x < cw; ++x)
+        EXPECT_EQ(copy.planeU[2 * cw + x], 200);
     EXPECT_EQ(copy.plane3, nullptr);
 }
 
-TEST(PlayerVideo, StopThenAddWindowDrawsIntoTheNewWindowOnly) {
+TEST(PlayerVideo, StopThenAddWindowDrawsIntoTheNewWindowOnly)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(1, 0, 8, 8);
     screen->AddWindow(2, 0, 8, 8);
@@ -262,7 +281,7 @@ TEST(PlayerVideo, StopThenAddWindowDrawsIntoTheNewWindowOnly) {
     ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait));
     player.Stop();
     player.ClearWindows();
-    EXPECT_EQ(player.RemoveWindow(1), S_NOT_AVAILABLE);  // never added since the clear
+    EXPECT_EQ(player.RemoveWindow(1), S_NOT_AVAILABLE); // never added since the clear
     player.AddWindow(2);
     player.PlayFrame(&img.frame);
     ASSERT_TRUE(screen->WaitForPresents(2, 1, kWait));
@@ -270,7 +289,8 @@ TEST(PlayerVideo, StopThenAddWindowDrawsIntoTheNewWindowOnly) {
     player.Stop();
 }
 
-TEST(PlayerVideo, ZeroSizedWindowAndOddFrameTimesDoNotUpsetTheRenderer) {
+TEST(PlayerVideo, ZeroSizedWindowAndOddFrameTimesDoNotUpsetTheRenderer)
+{
     auto screen = UseMemoryScreen(1);
     screen->AddWindow(1, 0, 0, 0);
     VideoPlayer player;
@@ -289,7 +309,7 @@ TEST(PlayerVideo, ZeroSizedWindowAndOddFrameTimesDoNotUpsetTheRenderer) {
     time.anchor = 99;
     time.x = 1 << 30;
     time.y = -(1 << 30);
-    player.SetOverlays({});  // no renderer yet; these come with the next call
+    player.SetOverlays({}); // no renderer yet; these come with the next call
     YuvImage img(32, 16, 126, 128, 128);
     player.PlayFrame(&img.frame);
     ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait));

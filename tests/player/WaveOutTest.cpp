@@ -11,29 +11,34 @@ using ORVAVPLAY::CWaveOut;
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& cond) {
+bool WaitFor(const std::function<bool()>& cond)
+{
     for (int i = 0; i < 500; ++i) {
-        if (cond()) return true;
+        if (cond())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-std::vector<uint8_t> Block(size_t bytes, uint8_t seed) {
+std::vector<uint8_t> Block(size_t bytes, uint8_t seed)
+{
     std::vector<uint8_t> b(bytes);
-    for (size_t i = 0; i < bytes; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
+    for (size_t i = 0; i < bytes; ++i)
+        b[i] = static_cast<uint8_t>(seed + i * 13);
     return b;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PlayerWaveOut, BlockSizesAndClosedOrMutedDevicesAreRefused) {
+TEST(PlayerWaveOut, BlockSizesAndClosedOrMutedDevicesAreRefused)
+{
     auto sink = UseGatedSink(true);
     CWaveOut out;
     std::vector<uint8_t> b = Block(3201, 1);
-    EXPECT_FALSE(out.Write(b.data(), 100));  // muted and closed at construction
+    EXPECT_FALSE(out.Write(b.data(), 100)); // muted and closed at construction
     out.SetMuted(false);
-    EXPECT_FALSE(out.Write(b.data(), 100));  // still closed
+    EXPECT_FALSE(out.Write(b.data(), 100)); // still closed
     ASSERT_TRUE(out.Open());
     EXPECT_TRUE(sink->opened);
     EXPECT_TRUE(out.Write(b.data(), 3200));
@@ -47,14 +52,17 @@ TEST(PlayerWaveOut, BlockSizesAndClosedOrMutedDevicesAreRefused) {
     out.Close();
 }
 
-TEST(PlayerWaveOut, FifteenQueuedThenRefusedUntilABufferCompletes) {
-    auto sink = UseGatedSink(false);  // nothing finishes
+TEST(PlayerWaveOut, FifteenQueuedThenRefusedUntilABufferCompletes)
+{
+    auto sink = UseGatedSink(false); // nothing finishes
     CWaveOut out;
     out.SetMuted(false);
     ASSERT_TRUE(out.Open());
     std::vector<std::vector<uint8_t>> blocks;
-    for (int i = 0; i < 16; ++i) blocks.push_back(Block(3200, static_cast<uint8_t>(i)));
-    for (int i = 0; i < 15; ++i) ASSERT_TRUE(out.Write(blocks[i].data(), 3200)) << i;
+    for (int i = 0; i < 16; ++i)
+        blocks.push_back(Block(3200, static_cast<uint8_t>(i)));
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(out.Write(blocks[i].data(), 3200)) << i;
     EXPECT_EQ(out.Queued(), 15);
     EXPECT_FALSE(out.Write(blocks[15].data(), 3200));
     {
@@ -68,19 +76,22 @@ TEST(PlayerWaveOut, FifteenQueuedThenRefusedUntilABufferCompletes) {
     out.Close();
     // Played in order, byte for byte: the ring reused buffer 0 for block 15.
     std::vector<uint8_t> want;
-    for (auto& b : blocks) want.insert(want.end(), b.begin(), b.end());
+    for (auto& b : blocks)
+        want.insert(want.end(), b.begin(), b.end());
     std::lock_guard<std::mutex> l(sink->m);
     EXPECT_EQ(sink->played, want);
 }
 
-TEST(PlayerWaveOut, CloseDiscardsTheQueueAndReopeningStartsEmpty) {
+TEST(PlayerWaveOut, CloseDiscardsTheQueueAndReopeningStartsEmpty)
+{
     auto sink = UseGatedSink(false);
     CWaveOut out;
     out.SetMuted(false);
     ASSERT_TRUE(out.Open());
     std::vector<uint8_t> b = Block(3200, 9);
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(out.Write(b.data(), 3200));
-    std::thread closer([&] { out.Close(); });  // held mid-buffer; the close cuts it short
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(out.Write(b.data(), 3200));
+    std::thread closer([&] { out.Close(); }); // held mid-buffer; the close cuts it short
     ASSERT_TRUE(WaitFor([&] { return !out.IsOpen(); }));
     {
         std::lock_guard<std::mutex> l(sink->m);
@@ -90,17 +101,19 @@ TEST(PlayerWaveOut, CloseDiscardsTheQueueAndReopeningStartsEmpty) {
     closer.join();
     {
         std::lock_guard<std::mutex> l(sink->m);
-        EXPECT_LE(sink->played.size(), 3200u);  // at most the buffer that was playing
+        EXPECT_LE(sink->played.size(), 3200u); // at most the buffer that was playing
         EXPECT_GE(sink->drops, 1);
     }
     ASSERT_TRUE(out.Open());
     EXPECT_EQ(out.Queued(), 0);
-    for (int i = 0; i < 15; ++i) ASSERT_TRUE(out.Write(b.data(), 3200)) << i;
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(out.Write(b.data(), 3200)) << i;
     ASSERT_TRUE(WaitFor([&] { return out.Queued() == 0; }));
     out.Close();
 }
 
-TEST(PlayerWaveOut, ConcurrentWritersNeverOverfillTheRing) {
+TEST(PlayerWaveOut, ConcurrentWritersNeverOverfillTheRing)
+{
     auto sink = UseGatedSink(false);
     CWaveOut out;
     out.SetMuted(false);
@@ -111,9 +124,11 @@ TEST(PlayerWaveOut, ConcurrentWritersNeverOverfillTheRing) {
     for (int t = 0; t < 6; ++t)
         writers.emplace_back([&] {
             for (int i = 0; i < 10; ++i)
-                if (out.Write(b.data(), 1600)) ++accepted;
+                if (out.Write(b.data(), 1600))
+                    ++accepted;
         });
-    for (auto& w : writers) w.join();
+    for (auto& w : writers)
+        w.join();
     EXPECT_EQ(accepted.load(), 15);
     EXPECT_EQ(out.Queued(), 15);
     {

@@ -26,7 +26,8 @@ using namespace ORVAVPLAY;
 namespace {
 
 // Sound goes nowhere in these tests.
-void UseNullSound() {
+void UseNullSound()
+{
     const std::string conf = ::testing::TempDir() + "xvfb_asound.conf";
     std::ofstream(conf) << "pcm.!default { type null }\n";
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
@@ -35,9 +36,11 @@ void UseNullSound() {
 // An X server of the test's own on a display number it picks itself.
 class PrivateXvfb {
 public:
-    PrivateXvfb() {
+    PrivateXvfb()
+    {
         int fds[2];
-        if (pipe(fds) != 0) return;
+        if (pipe(fds) != 0)
+            return;
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
@@ -49,11 +52,14 @@ public:
         close(fds[1]);
         std::string number;
         char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
+        if (!number.empty())
+            display_ = ":" + number;
     }
-    ~PrivateXvfb() {
+    ~PrivateXvfb()
+    {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
@@ -70,13 +76,15 @@ struct Picture {
     int w, h;
     std::vector<uint8_t> y, u, v;
     MediaFrame frame{};
-    Picture(int w_, int h_, bool pattern, uint8_t Y = 0, uint8_t U = 0, uint8_t V = 0) : w(w_), h(h_) {
+    Picture(int w_, int h_, bool pattern, uint8_t Y = 0, uint8_t U = 0, uint8_t V = 0) : w(w_), h(h_)
+    {
         y.resize(static_cast<size_t>(w) * h, Y);
         u.resize(static_cast<size_t>(w / 2) * (h / 2), U);
         v.resize(u.size(), V);
         if (pattern) {
             for (int r = 0; r < h; ++r)
-                for (int x = 0; x < w; ++x) y[r * w + x] = static_cast<uint8_t>(16 + x * 2 + r * 2);
+                for (int x = 0; x < w; ++x)
+                    y[r * w + x] = static_cast<uint8_t>(16 + x * 2 + r * 2);
             // Smooth chroma gradients: what a camera picture looks like to JPEG.
             for (size_t i = 0; i < u.size(); ++i) {
                 u[i] = static_cast<uint8_t>(60 + (i % (w / 2)) * 3);
@@ -91,10 +99,11 @@ struct Picture {
         frame.width = w;
         frame.height = h;
     }
-    std::vector<uint8_t> Reference() const {
+    std::vector<uint8_t> Reference() const
+    {
         std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-        SwsContext* c = sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr);
+        SwsContext* c =
+            sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         const uint8_t* src[4] = {y.data(), u.data(), v.data(), nullptr};
         const int ss[4] = {w, w / 2, w / 2, 0};
         uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
@@ -105,7 +114,8 @@ struct Picture {
     }
 };
 
-xcb_window_t MakeWindow(xcb_connection_t* c, xcb_screen_t* s, int x, int y, int w, int h) {
+xcb_window_t MakeWindow(xcb_connection_t* c, xcb_screen_t* s, int x, int y, int w, int h)
+{
     xcb_window_t win = xcb_generate_id(c);
     uint32_t values[] = {s->black_pixel};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, win, s->root, x, y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -114,31 +124,38 @@ xcb_window_t MakeWindow(xcb_connection_t* c, xcb_screen_t* s, int x, int y, int 
     return win;
 }
 
-uint32_t ReadPixel(xcb_connection_t* c, xcb_window_t win, int x, int y) {
+uint32_t ReadPixel(xcb_connection_t* c, xcb_window_t win, int x, int y)
+{
     auto* r = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, x, y, 1, 1, ~0u), nullptr);
-    if (!r) return 0;
+    if (!r)
+        return 0;
     uint32_t px = 0;
-    if (xcb_get_image_data_length(r) >= 4) std::memcpy(&px, xcb_get_image_data(r), 4);
+    if (xcb_get_image_data_length(r) >= 4)
+        std::memcpy(&px, xcb_get_image_data(r), 4);
     std::free(r);
     return px & 0xFFFFFF;
 }
 
-bool WaitForColour(xcb_connection_t* c, xcb_window_t win, int x, int y, uint32_t rgb) {
+bool WaitForColour(xcb_connection_t* c, xcb_window_t win, int x, int y, uint32_t rgb)
+{
     for (int i = 0; i < 300; ++i) {
-        if (ReadPixel(c, win, x, y) == rgb) return true;
+        if (ReadPixel(c, win, x, y) == rgb)
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace
+} // namespace
 
-TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler) {
+TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
+{
     UseNullSound();
     PrivateXvfb xvfb;
     ASSERT_FALSE(xvfb.Display().empty()) << "Xvfb did not start";
@@ -147,7 +164,7 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler) {
     ASSERT_EQ(xcb_connection_has_error(c), 0);
     xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_window_t a = MakeWindow(c, s, 10, 10, 160, 120), b = MakeWindow(c, s, 300, 200, 200, 100);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // both are mapped now
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // both are mapped now
 
     IAVPlayer* av = AVPLAYERFacotry::ProduceAVPlayer();
     ASSERT_NE(av, nullptr);
@@ -181,8 +198,8 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler) {
     std::vector<uint8_t> file = ReadFile(bmp);
     ASSERT_EQ(file.size(), 54u + ref.size());
     for (int row = 0; row < 48; ++row)
-        ASSERT_TRUE(std::equal(ref.begin() + row * 256, ref.begin() + (row + 1) * 256,
-                               file.begin() + 54 + (47 - row) * 256));
+        ASSERT_TRUE(
+            std::equal(ref.begin() + row * 256, ref.begin() + (row + 1) * 256, file.begin() + 54 + (47 - row) * 256));
 
     file = ReadFile(jpg);
     tjhandle tj = tjInitDecompress();
@@ -191,14 +208,16 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler) {
     tjDestroy(tj);
     double err = 0;
     for (size_t i = 0; i < px.size(); ++i)
-        if (i % 4 != 3) err += std::abs(int(px[i]) - int(ref[i]));
+        if (i % 4 != 3)
+            err += std::abs(int(px[i]) - int(ref[i]));
     EXPECT_LT(err / (64 * 48 * 3), 4.0);
 
     AVPLAYERFacotry::DumpAVPlayer(av);
     xcb_disconnect(c);
 }
 
-TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable) {
+TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable)
+{
     UseNullSound();
     unsetenv("DISPLAY");
     IAVPlayer* av = AVPLAYERFacotry::ProduceAVPlayer();

@@ -50,14 +50,15 @@ TEST(SdkLiveVideo, CameraStreamPlaysIntoAWindowThroughTheStreamManager)
     ASSERT_TRUE(streamtest::RunToEnd({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                       "color=c=red:s=80x60:r=10:d=20", "-pix_fmt", "yuv420p", "-g", "10", "-c:v",
                                       "libx264", clip}));
-    streamtest::TestProcess server({CAMVANE_STREAM_TEST_SERVER, "--port", "8554", "--user", "admin", "--password",
-                                    "admin", "/live=" + clip},
-                                   1);
+    streamtest::TestProcess server(
+        {CAMVANE_STREAM_TEST_SERVER, "--port", "8554", "--user", "admin", "--password", "admin", "/live=" + clip}, 1);
     std::string line;
     ASSERT_TRUE(server.ReadLine(&line, 20000) && line == "ready") << "the RTSP server did not start";
 
     SimControl sim;
-    sim.SetCameras(json::array({{{"ip", "192.0.2.10"}, {"mac", "0012a0000010"}, {"model", "Orvandel-IPC2130"},
+    sim.SetCameras(json::array({{{"ip", "192.0.2.10"},
+                                 {"mac", "0012a0000010"},
+                                 {"model", "Orvandel-IPC2130"},
                                  {"soap", {{"stream_uri", kStreamAddress}}}}}));
     IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
     IDeviceManager* devices = sdk->GetDeviceManager();

@@ -32,9 +32,9 @@ TEST(SdkSearch, BothProtocolsFillTheRightMapsAndEveryLocalCameraLogsIn)
 {
     SimControl sim;
     sim.SetCameras(json::array({
-        Camera("192.0.2.10", "0012a0000010", "Orvandel-IPC2130", true, true), // both protocols
+        Camera("192.0.2.10", "0012a0000010", "Orvandel-IPC2130", true, true),  // both protocols
         Camera("192.0.2.11", "0012a0000011", "Orvandel-IPC2130", true, false), // mDNS only
-        Camera("192.0.2.12", "0012a0000012", "IPC-3410", false, true),        // WS-Discovery only
+        Camera("192.0.2.12", "0012a0000012", "IPC-3410", false, true),         // WS-Discovery only
         Camera("169.254.7.20", "0012a0000020", "Orvandel-IPC5000", false, true),
         Camera("169.254.7.21", "0012a0000021", "Orvandel-IPC5000", true, false, true),
     }));
@@ -62,7 +62,7 @@ TEST(SdkSearch, BothProtocolsFillTheRightMapsAndEveryLocalCameraLogsIn)
     for (const char* mac : {"0012a0000020", "0012a0000021"})
         EXPECT_TRUE(diff.count(mac)) << mac;
     EXPECT_EQ("IPC2130", same["0012a0000010"]->GetModel()); // prefix removed
-    EXPECT_TRUE(same["0012a0000012"]->IsOwnModel());         // declared own
+    EXPECT_TRUE(same["0012a0000012"]->IsOwnModel());        // declared own
     EXPECT_EQ((std::set<std::string>{"IPC2130", "IPC5000", "IPC-3410"}), *devices->GetFoundModels());
 
     for (auto& [mac, device] : same) {

@@ -73,12 +73,8 @@ World* g_world = nullptr;
 DeviceBackends FakeBackends()
 {
     DeviceBackends b;
-    b.createMdnsSearch = []() -> IDiscover* {
-        return g_world->noMdns ? nullptr : (g_world->mdns = new FakeSearch);
-    };
-    b.createOnvifSearch = []() -> IDiscover* {
-        return g_world->noOnvif ? nullptr : (g_world->onvif = new FakeSearch);
-    };
+    b.createMdnsSearch = []() -> IDiscover* { return g_world->noMdns ? nullptr : (g_world->mdns = new FakeSearch); };
+    b.createOnvifSearch = []() -> IDiscover* { return g_world->noOnvif ? nullptr : (g_world->onvif = new FakeSearch); };
     b.createDevice = [](const DiscoverDeviceInfo& r) -> IDevice* {
         ++g_world->created;
         return new FakeDevice(r);
@@ -183,12 +179,12 @@ TEST_F(DeviceManagerTest, OwnModelRules)
 
 TEST_F(DeviceManagerTest, SegmentAndReplacementRules)
 {
-    Search({Record("00000000000a", "192.0.2.10", "M"),                // first answer wins...
-            Record("00000000000b", "169.254.1.1", "M", false)},       // other segment first
-           {Record("00000000000a", "192.0.2.99", "M"),                // ...over the second
-            Record("00000000000c", "192.0.2.10", "M"),                // same address, other MAC: dropped
-            Record("00000000000b", "192.0.2.11", "M"),                // now seen on the local segment
-            Record("00000000000a", "169.254.1.2", "M", false)});      // local first: stays local
+    Search({Record("00000000000a", "192.0.2.10", "M"),           // first answer wins...
+            Record("00000000000b", "169.254.1.1", "M", false)},  // other segment first
+           {Record("00000000000a", "192.0.2.99", "M"),           // ...over the second
+            Record("00000000000c", "192.0.2.10", "M"),           // same address, other MAC: dropped
+            Record("00000000000b", "192.0.2.11", "M"),           // now seen on the local segment
+            Record("00000000000a", "169.254.1.2", "M", false)}); // local first: stays local
     ASSERT_NE(nullptr, Same("00000000000a"));
     EXPECT_EQ("192.0.2.10", Same("00000000000a")->GetIP());
     EXPECT_EQ(nullptr, manager->FindDevice("00000000000c"));
@@ -223,7 +219,9 @@ TEST_F(DeviceManagerTest, NewSearchDeletesTheOldDevicesAndListenerIsToldOnce)
 
 TEST_F(DeviceManagerTest, FailingOrMissingSearchesStillEndTheSearch)
 {
-    struct Case { bool noMdns, noOnvif, mdnsFails, onvifFails; };
+    struct Case {
+        bool noMdns, noOnvif, mdnsFails, onvifFails;
+    };
     for (Case c : {Case{true, true, false, false}, Case{true, false, false, false}, Case{false, true, false, false},
                    Case{false, false, true, false}, Case{false, false, false, true}, Case{false, false, true, true}}) {
         World w;

@@ -14,17 +14,16 @@ TEST(AdapterMacs, InterfaceOrderWithoutLoopbackShortOrZeroAddresses)
 {
     std::vector<AdapterLink> links = {
         {3, false, {0x52, 0x54, 0x00, 0x0a, 0x0b, 0x0c}},
-        {1, true, {0, 0, 0, 0, 0, 0}},                            // lo
+        {1, true, {0, 0, 0, 0, 0, 0}}, // lo
         {2, false, {0x00, 0x12, 0xab, 0xcd, 0xef, 0x01}},
-        {4, false, {}},                                           // tun: no address
-        {5, false, {0, 0, 0, 0, 0, 0}},                           // all zero
-        {6, false, {0x52, 0x54, 0x00, 0x0a, 0x0b, 0x0c}},         // bridge with its port's MAC
-        {7, true, {0x02, 0, 0, 0, 0, 1}},                         // loopback with an address
+        {4, false, {}},                                               // tun: no address
+        {5, false, {0, 0, 0, 0, 0, 0}},                               // all zero
+        {6, false, {0x52, 0x54, 0x00, 0x0a, 0x0b, 0x0c}},             // bridge with its port's MAC
+        {7, true, {0x02, 0, 0, 0, 0, 1}},                             // loopback with an address
         {8, false, {0xfe, 0xdc, 0xba, 0x98, 0x76, 0x54, 0x32, 0x10}}, // longer address: first six
-        {9, false, {0x01, 0x02, 0x03, 0x04, 0x05}},               // too short
+        {9, false, {0x01, 0x02, 0x03, 0x04, 0x05}},                   // too short
     };
-    EXPECT_EQ((std::vector<std::string>{"0012ABCDEF01", "5254000A0B0C", "FEDCBA987654"}),
-              camvane::MacTextsOf(links));
+    EXPECT_EQ((std::vector<std::string>{"0012ABCDEF01", "5254000A0B0C", "FEDCBA987654"}), camvane::MacTextsOf(links));
 }
 
 TEST(AdapterMacs, HostListIsUpperCaseHexAppendedOnce)

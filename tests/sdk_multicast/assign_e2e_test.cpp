@@ -52,9 +52,11 @@ std::string HostLocalMac()
 std::string Golden(const std::string& localMac, const std::string& address, const std::string& user,
                    const std::string& password, const char* dhcp, const std::string& mask, const std::string& gateway)
 {
-    return "SET_0012aabbcc01_" + localMac + "_<assignAddressParameters><hardwareAddress>0012aabbcc01"
-           "</hardwareAddress><address>" + address + "</address><userName>" + user + "</userName><password>" +
-           password + "</password><networkParameters><addressType>TCP/IP</addressType><dhcpEnabled>" + dhcp +
+    return "SET_0012aabbcc01_" + localMac +
+           "_<assignAddressParameters><hardwareAddress>0012aabbcc01"
+           "</hardwareAddress><address>" +
+           address + "</address><userName>" + user + "</userName><password>" + password +
+           "</password><networkParameters><addressType>TCP/IP</addressType><dhcpEnabled>" + dhcp +
            "</dhcpEnabled><ipAddress>" + address + "</ipAddress><subnetMask>" + mask + "</subnetMask><gateway>" +
            gateway + "</gateway><macAddress>0012aabbcc01</macAddress></networkParameters></assignAddressParameters>";
 }
@@ -76,10 +78,7 @@ json SettledDatagrams(SimControl& sim, const std::string& kind = "")
     return Datagrams(sim, kind);
 }
 
-double SecondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // One WS-Discovery search from the tool address; the addresses that answered.
 std::vector<DiscoverDeviceInfo> Search()
@@ -130,8 +129,8 @@ TEST(Assign, PlainRoadMovesTheCameraAndItAnswersThere)
     DeviceFields dev = Device();
     bool reboot = false;
     auto t0 = Clock::now();
-    int r = MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.50", "255.255.255.0", "192.0.2.1",
-                                              &reboot);
+    int r =
+        MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.50", "255.255.255.0", "192.0.2.1", &reboot);
     EXPECT_LT(SecondsSince(t0), 2.0); // the answer came, no time-out
     ASSERT_EQ(ASSIGN_OK, r);
     EXPECT_TRUE(reboot);
@@ -162,8 +161,8 @@ TEST(Assign, EncryptedRoadMovesTheCameraAndNeverShowsThePassword)
     DeviceFields dev = Device(true);
     dev.password = "Pa55-w0rd-in-clear?";
     bool reboot = false;
-    int r = MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.51", "255.255.255.0", "192.0.2.1",
-                                              &reboot);
+    int r =
+        MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.51", "255.255.255.0", "192.0.2.1", &reboot);
     ASSERT_EQ(ASSIGN_OK, r);
     EXPECT_TRUE(reboot);
     EXPECT_EQ("192.0.2.51", dev.ip);
@@ -240,8 +239,8 @@ TEST(Assign, SilenceCountsAsSuccessAfterTheWait)
     DeviceFields dev = Device();
     bool reboot = false;
     auto t0 = Clock::now();
-    int r = MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.53", "255.255.255.0", "192.0.2.1",
-                                              &reboot);
+    int r =
+        MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.53", "255.255.255.0", "192.0.2.1", &reboot);
     double waited = SecondsSince(t0);
     EXPECT_EQ(ASSIGN_OK, r);
     EXPECT_TRUE(reboot);
@@ -274,10 +273,10 @@ TEST(Assign, RepliesToTheGroupArriveOnBothRoads)
     DeviceFields plain = Device(false);
     DeviceFields encrypted = Device(true, "0012aabbcc02");
     auto t0 = Clock::now();
-    EXPECT_EQ(ASSIGN_OK, MulticastAddressAssigner().Assign(plain, kLocalIp, false, "192.0.2.55", "255.255.255.0",
+    EXPECT_EQ(ASSIGN_OK,
+              MulticastAddressAssigner().Assign(plain, kLocalIp, false, "192.0.2.55", "255.255.255.0", "", nullptr));
+    EXPECT_EQ(ASSIGN_OK, MulticastAddressAssigner().Assign(encrypted, kLocalIp, false, "192.0.2.56", "255.255.255.0",
                                                            "", nullptr));
-    EXPECT_EQ(ASSIGN_OK, MulticastAddressAssigner().Assign(encrypted, kLocalIp, false, "192.0.2.56",
-                                                           "255.255.255.0", "", nullptr));
     EXPECT_LT(SecondsSince(t0), 3.0); // answers arrived; no receive ran into its time-out
     json replies = sim.Call("assign_log")["replies"];
     ASSERT_EQ(3u, replies.size()); // SUCCESS, key, SUCCESS
@@ -315,8 +314,7 @@ TEST(Assign, NoUsableKeyAnswerSendsNoAssignment)
         DeviceFields dev = Device(true, c.mac);
         bool reboot = false;
         auto t0 = Clock::now();
-        EXPECT_EQ(c.result, assigner.Assign(dev, kLocalIp, false, "192.0.2.57", "255.255.255.0", "", &reboot))
-            << c.mac;
+        EXPECT_EQ(c.result, assigner.Assign(dev, kLocalIp, false, "192.0.2.57", "255.255.255.0", "", &reboot)) << c.mac;
         double waited = SecondsSince(t0);
         EXPECT_GE(waited, c.minSeconds) << c.mac;
         EXPECT_LT(waited, c.minSeconds + 1.5) << c.mac;
@@ -390,8 +388,8 @@ TEST(Assign, LocalAddressThatIsNotTheHostsGivesNoSocket)
     };
     for (const Case& c : cases) {
         DeviceFields dev = Device(c.pubKey);
-        EXPECT_EQ(c.result, MulticastAddressAssigner().Assign(dev, c.localIp, false, "192.0.2.59", "255.255.255.0",
-                                                              "", nullptr))
+        EXPECT_EQ(c.result,
+                  MulticastAddressAssigner().Assign(dev, c.localIp, false, "192.0.2.59", "255.255.255.0", "", nullptr))
             << c.localIp;
         EXPECT_EQ(kCamIp, dev.ip);
     }

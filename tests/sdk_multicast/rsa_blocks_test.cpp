@@ -80,14 +80,19 @@ TEST_F(MulticastRsa, TextIsCutIntoBlocksOf200PlacedAt256ByteSteps)
         std::vector<size_t> blocks; // plaintext bytes per block
     };
     const Case cases[] = {
-        {450, {200, 200, 50}}, {0, {0}}, {1, {1}}, {200, {200}}, {201, {200, 1}}, {400, {200, 200}},
+        {450, {200, 200, 50}},
+        {0, {0}},
+        {1, {1}},
+        {200, {200}},
+        {201, {200, 1}},
+        {400, {200, 200}},
         {kMaxEncryptedXml, std::vector<size_t>(16, 200)},
     };
     for (const Case& c : cases) {
         const std::string plain = Text(c.plain);
         std::vector<unsigned char> out(kCipherBufferSize, 0);
-        int n = RsaEncryptInBlocks(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), pem,
-                                   out.data(), out.size());
+        int n = RsaEncryptInBlocks(reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), pem, out.data(),
+                                   out.size());
         ASSERT_EQ(static_cast<int>(256 * c.blocks.size()), n) << c.plain;
         std::string joined;
         for (size_t i = 0; i < c.blocks.size(); ++i) {

@@ -85,7 +85,6 @@ int Read(struct soap* ctx, const std::string& xml, T& obj)
     return ReadRoot(ctx, obj);
 }
 
-
 template <class T>
 std::string Write(struct soap* ctx, const T& obj, int (*write)(struct soap*, const T*))
 {
@@ -136,8 +135,8 @@ TEST(SdkSoapDigest, GuideVectorAndThePluginsTokens)
 TEST(SdkSoapNamespaces, TheOneTableInOrder)
 {
     const std::vector<std::string> prefixes = {
-        "SOAP-ENV", "SOAP-ENC", "xsi", "xsd", "c14n", "wsu", "xenc", "wsc", "ds", "wsse", "chan", "wsa5", "ns2",
-        "xmime", "xop", "tt", "wsrfbf", "wstop", "wsrfr", "ns1", "tds", "tev", "wsnt", "timg", "tmd", "trt"};
+        "SOAP-ENV", "SOAP-ENC", "xsi", "xsd",    "c14n",  "wsu",   "xenc", "wsc", "ds",  "wsse", "chan", "wsa5", "ns2",
+        "xmime",    "xop",      "tt",  "wsrfbf", "wstop", "wsrfr", "ns1",  "tds", "tev", "wsnt", "timg", "tmd",  "trt"};
     size_t n = 0;
     while (namespaces[n].id)
         ++n;
@@ -248,7 +247,8 @@ TEST(SdkSoapSchema, WritingRules)
     ns2__CameraSettings cs;
     cs.token = const_cast<char*>("VS1");
     std::string written = Write(c.get(), cs, soap_write_ns2__CameraSettings);
-    EXPECT_TRUE(std::regex_search(written, std::regex("<ns2:CameraSettings [^>]*token=\"VS1\"></ns2:CameraSettings>"))) << written;
+    EXPECT_TRUE(std::regex_search(written, std::regex("<ns2:CameraSettings [^>]*token=\"VS1\"></ns2:CameraSettings>")))
+        << written;
     ns2__CameraSettings back;
     ASSERT_EQ(Read(c.get(), std::string("<ns2:CameraSettings") + kNs + " token=\"VS1\"/>", back), SOAP_OK);
     EXPECT_STREQ(back.token, "VS1");
@@ -278,9 +278,10 @@ TEST(SdkSoapSchema, ReadingRules)
 
     // Out of order is fine; an unknown element is kept where the type has open content...
     ns2__VMDRegionParams vmd;
-    ASSERT_EQ(Read(c.get(), std::string("<ns2:VMDRegionParams") + kNs +
-                                " token=\"R1\"><ns2:Sensitivity>3</ns2:Sensitivity><ns2:AreaX>9</ns2:AreaX>"
-                                "<ns2:Extra>1</ns2:Extra></ns2:VMDRegionParams>",
+    ASSERT_EQ(Read(c.get(),
+                   std::string("<ns2:VMDRegionParams") + kNs +
+                       " token=\"R1\"><ns2:Sensitivity>3</ns2:Sensitivity><ns2:AreaX>9</ns2:AreaX>"
+                       "<ns2:Extra>1</ns2:Extra></ns2:VMDRegionParams>",
                    vmd),
               SOAP_OK);
     EXPECT_EQ(vmd.Sensitivity, 3);
@@ -289,16 +290,17 @@ TEST(SdkSoapSchema, ReadingRules)
     EXPECT_STREQ(vmd.__any[0].name, "ns2:Extra");
     // ...and skipped where it has none.
     ns2__CSDParams csd;
-    ASSERT_EQ(Read(c.get(), std::string("<ns2:CSDParams") + kNs +
-                                " token=\"V\"><ns2:Extra>1</ns2:Extra><ns2:Blur>4</ns2:Blur></ns2:CSDParams>",
+    ASSERT_EQ(Read(c.get(),
+                   std::string("<ns2:CSDParams") + kNs +
+                       " token=\"V\"><ns2:Extra>1</ns2:Extra><ns2:Blur>4</ns2:Blur></ns2:CSDParams>",
                    csd),
               SOAP_OK);
     EXPECT_EQ(csd.Blur, 4);
     // A token longer than 64 characters does not fit tt:ReferenceToken.
     ns2__CSDParams longToken;
-    EXPECT_EQ(Read(c.get(), std::string("<ns2:CSDParams") + kNs + " token=\"" + std::string(65, 't') + "\"/>",
-                   longToken),
-              SOAP_LENGTH);
+    EXPECT_EQ(
+        Read(c.get(), std::string("<ns2:CSDParams") + kNs + " token=\"" + std::string(65, 't') + "\"/>", longToken),
+        SOAP_LENGTH);
 }
 
 TEST(SdkSoapServiceDescription, ExtensionWsdlAndSchema)

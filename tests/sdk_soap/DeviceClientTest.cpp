@@ -17,8 +17,11 @@ TEST_F(SimCameraTest, CapabilitiesAddressesAndLocalCodes)
         {{{"omit_capabilities", {"Media"}}}, -4},
         {{{"omit_capabilities", {"Device"}}}, -3},
         {{{"scripts", {{"GetCapabilities", {{"response", ""}}}}}}, -2},
-        {{{"scripts", {{"GetCapabilities", {{"response", "<tds:Capabilities><tt:Device><tt:XAddr></tt:XAddr>"
-                                                         "</tt:Device></tds:Capabilities>"}}}}}}, -3},
+        {{{"scripts",
+           {{"GetCapabilities",
+             {{"response", "<tds:Capabilities><tt:Device><tt:XAddr></tt:XAddr>"
+                           "</tt:Device></tds:Capabilities>"}}}}}},
+         -3},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.soap.dump());
@@ -103,7 +106,8 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
         int prefix;
         std::vector<std::string> ops;
     };
-    const std::vector<std::string> withGw = {"GetNetworkInterfaces", "SetNetworkDefaultGateway", "SetNetworkInterfaces"};
+    const std::vector<std::string> withGw = {"GetNetworkInterfaces", "SetNetworkDefaultGateway",
+                                             "SetNetworkInterfaces"};
     const std::vector<std::string> noGw = {"GetNetworkInterfaces", "SetNetworkInterfaces"};
     const std::vector<Case> cases = {
         {"255.255.255.0", "192.0.2.1", false, 24, withGw},
@@ -152,9 +156,11 @@ TEST_F(SimCameraTest, StaticAddressFailuresAndReboot)
     // Interfaces not readable, none, no token.
     EXPECT_EQ(run({{"scripts", {{"GetNetworkInterfaces", {{"status", 500}}}}}}), -2);
     EXPECT_EQ(run({{"scripts", {{"GetNetworkInterfaces", {{"response", ""}}}}}}), -3);
-    EXPECT_EQ(run({{"scripts", {{"GetNetworkInterfaces",
-                                 {{"response", "<tds:NetworkInterfaces><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>"}}}}}}),
-              -4);
+    EXPECT_EQ(
+        run({{"scripts",
+              {{"GetNetworkInterfaces",
+                {{"response", "<tds:NetworkInterfaces><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>"}}}}}}),
+        -4);
     // The interface change fails: its code unchanged.
     EXPECT_EQ(run({{"scripts", {{"SetNetworkInterfaces", {{"status", 403}}}}}}), 403);
     // Reboot needed: exactly one reboot, whose failure does not count; no MTU in, none out.
@@ -185,7 +191,8 @@ TEST_F(SimCameraTest, SwitchToDhcp)
         bool reboot = false;
         EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), &reboot), 0);
         EXPECT_TRUE(reboot);
-        EXPECT_EQ(Operations(), (std::vector<std::string>{"GetNetworkInterfaces", "SetNetworkInterfaces", "SystemReboot"}));
+        EXPECT_EQ(Operations(),
+                  (std::vector<std::string>{"GetNetworkInterfaces", "SetNetworkInterfaces", "SystemReboot"}));
         EXPECT_EQ(Requests()[1]["canonical"],
                   "<tds:SetNetworkInterfaces><tds:InterfaceToken>eth0</tds:InterfaceToken><tds:NetworkInterface>"
                   "<tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:DHCP>true</tt:DHCP>"
@@ -203,16 +210,18 @@ TEST_F(SimCameraTest, SwitchToDhcp)
 
 TEST_F(SimCameraTest, GatewayAndFirmwareUpgradeAnswers)
 {
-    StartCamera({{"gateway", "192.0.2.254"}, {"upload_delay", "PT1.5S"},
-                 {"scripts", {{"GetNetworkDefaultGateway",
-                               json::array({json::object(),
-                                            {{"response", "<tds:NetworkGateway></tds:NetworkGateway>"}},
-                                            {{"response", "<tds:NetworkGateway><tt:IPv4Address></tt:IPv4Address>"
-                                                          "</tds:NetworkGateway>"}}})},
-                              {"StartFirmwareUpgrade",
-                               json::array({json::object(),
-                                            {{"response", "<tds:UploadUri></tds:UploadUri><tds:UploadDelay>PT9S"
-                                                          "</tds:UploadDelay>"}}})}}}});
+    StartCamera(
+        {{"gateway", "192.0.2.254"},
+         {"upload_delay", "PT1.5S"},
+         {"scripts",
+          {{"GetNetworkDefaultGateway",
+            json::array({json::object(),
+                         {{"response", "<tds:NetworkGateway></tds:NetworkGateway>"}},
+                         {{"response", "<tds:NetworkGateway><tt:IPv4Address></tt:IPv4Address>"
+                                       "</tds:NetworkGateway>"}}})},
+           {"StartFirmwareUpgrade", json::array({json::object(),
+                                                 {{"response", "<tds:UploadUri></tds:UploadUri><tds:UploadDelay>PT9S"
+                                                               "</tds:UploadDelay>"}}})}}}});
     OnvifDeviceClient c;
     Login(c);
     std::string gw = "kept";

@@ -19,14 +19,14 @@ struct SweepCase {
     std::function<int(ExtensionBindingProxy&)> call;
 };
 
-#define ORV_SWEEP(Op, Child, Text)                                                                 \
-    SweepCase                                                                                      \
-    {                                                                                              \
-        #Op, Child, Text, [](ExtensionBindingProxy& p) {                                           \
+#define ORV_SWEEP(Op, Child, Text)                                                                                     \
+    SweepCase                                                                                                          \
+    {                                                                                                                  \
+#Op, Child, Text, [](ExtensionBindingProxy& p) {                                           \
             _ns1__##Op rq;                                                                         \
             _ns1__##Op##Response rs;                                                               \
             return p.Op(&rq, rs);                                                                  \
-        }                                                                                          \
+        }                           \
     }
 
 inline std::vector<SweepCase> AllExtensionOperations()
@@ -76,6 +76,5 @@ inline std::vector<SweepCase> AllExtensionOperations()
         ORV_SWEEP(SetPrivacy, "PrivacyConfiguration", ""),
     };
 }
-
 
 } // namespace sdk_soap_test

@@ -40,12 +40,9 @@ TEST_F(SimCameraTest, LateButInTimeAnswerAndBrokenAnswers)
     };
     const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml\r\nContent-Length: 0\r\n\r\n";
     const std::vector<Case> cases = {
-        {{{"delay_ms", 1500}}, 0},
-        {{{"truncate", 150}}, SOAP_EOF},
-        {{{"truncate", 30}}, SOAP_EOF},
-        {{{"status", 404}}, 404},
-        {{{"raw", ok}}, 200},
-        {{{"raw", "garbage\r\n\r\n"}}, -1},
+        {{{"delay_ms", 1500}}, 0},      {{{"truncate", 150}}, SOAP_EOF},
+        {{{"truncate", 30}}, SOAP_EOF}, {{{"status", 404}}, 404},
+        {{{"raw", ok}}, 200},           {{{"raw", "garbage\r\n\r\n"}}, -1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.script.dump());
@@ -64,8 +61,10 @@ TEST_F(SimCameraTest, LateButInTimeAnswerAndBrokenAnswers)
 TEST_F(SimCameraTest, EmptyBodyIsNoAnswer)
 {
     // Every response element: an empty Body, or another element, is a failure.
-    StartCamera({{"scripts", {{"SystemReboot", {{"body", ""}}}, {"SetHostname", {{"body", ""}}},
-                              {"GetHostname", {{"body", "<tds:Other/>"}}}}}});
+    StartCamera({{"scripts",
+                  {{"SystemReboot", {{"body", ""}}},
+                   {"SetHostname", {{"body", ""}}},
+                   {"GetHostname", {{"body", "<tds:Other/>"}}}}}});
     OnvifDeviceClient c;
     Login(c);
     char name[16] = "kept";

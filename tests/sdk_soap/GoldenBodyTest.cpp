@@ -17,8 +17,8 @@ void ExpectRequest(const json& r, const std::string& canonical, const std::strin
 {
     EXPECT_EQ(r["canonical"], canonical);
     EXPECT_EQ(r["headers"]["soapaction"], "\"" + action + "\"");
-    EXPECT_NE(r["headers"]["content-type"].get<std::string>().find("action=\"" + action + "\""),
-              std::string::npos) << r["headers"]["content-type"];
+    EXPECT_NE(r["headers"]["content-type"].get<std::string>().find("action=\"" + action + "\""), std::string::npos)
+        << r["headers"]["content-type"];
     EXPECT_EQ(r["headers"]["content-type"].get<std::string>().rfind("application/soap+xml", 0), 0u);
 }
 
@@ -170,7 +170,6 @@ TEST_F(SimCameraTest, MediaAndExtensionRequestBodies)
     EXPECT_EQ(State()["video_format"], "PAL");
 }
 
-
 TEST_F(SimCameraTest, ExtensionSweepBodiesAndAction)
 {
     StartCamera();
@@ -205,29 +204,35 @@ TEST_F(SimCameraTest, ExtensionFilledRequests)
         e.Prepare(ExtensionUrl().c_str(), 2, 2, 5);
         EXPECT_EQ((p.*call)(&rq, rs), 0);
     };
-    {   // only the token: the attribute and no children (gSOAP writes no xsi:type here)
+    { // only the token: the attribute and no children (gSOAP writes no xsi:type here)
         ns2__CameraSettings cs;
         cs.token = const_cast<char*>("VS1");
         _ns1__SetCameraSettings rq;
         rq.CameraSettings = &cs;
         _ns1__SetCameraSettingsResponse rs;
-        send(rq, rs, static_cast<int (ExtensionBindingProxy::*)(_ns1__SetCameraSettings*, _ns1__SetCameraSettingsResponse&)>(&ExtensionBindingProxy::SetCameraSettings));
+        send(rq, rs,
+             static_cast<int (ExtensionBindingProxy::*)(_ns1__SetCameraSettings*, _ns1__SetCameraSettingsResponse&)>(
+                 &ExtensionBindingProxy::SetCameraSettings));
     }
-    {   // a null required string is an empty element
+    { // a null required string is an empty element
         ns2__GB28181Info gb;
         gb.Benable = 1;
         _ns1__SetGB28181Param rq;
         rq.GB28181Param = &gb;
         _ns1__SetGB28181ParamResponse rs;
-        send(rq, rs, static_cast<int (ExtensionBindingProxy::*)(_ns1__SetGB28181Param*, _ns1__SetGB28181ParamResponse&)>(&ExtensionBindingProxy::SetGB28181Param));
+        send(rq, rs,
+             static_cast<int (ExtensionBindingProxy::*)(_ns1__SetGB28181Param*, _ns1__SetGB28181ParamResponse&)>(
+                 &ExtensionBindingProxy::SetGB28181Param));
     }
     {
         _ns1__GetVMDRegion rq;
         rq.token = const_cast<char*>("R1");
         _ns1__GetVMDRegionResponse rs;
-        send(rq, rs, static_cast<int (ExtensionBindingProxy::*)(_ns1__GetVMDRegion*, _ns1__GetVMDRegionResponse&)>(&ExtensionBindingProxy::GetVMDRegion));
+        send(rq, rs,
+             static_cast<int (ExtensionBindingProxy::*)(_ns1__GetVMDRegion*, _ns1__GetVMDRegionResponse&)>(
+                 &ExtensionBindingProxy::GetVMDRegion));
     }
-    {   // any element inside wsnt:Message
+    { // any element inside wsnt:Message
         wsnt__NotificationMessageHolderType holder;
         soap_dom_element msg(&p, "http://www.onvif.org/ver10/schema", "Message");
         msg.att("UtcTime") = "2024-01-02T03:04:05Z";
@@ -235,13 +240,14 @@ TEST_F(SimCameraTest, ExtensionFilledRequests)
         _ns1__TriggerEvent rq;
         rq.NotificationMessage = &holder;
         _ns1__TriggerEventResponse rs;
-        send(rq, rs, static_cast<int (ExtensionBindingProxy::*)(_ns1__TriggerEvent*, _ns1__TriggerEventResponse&)>(&ExtensionBindingProxy::TriggerEvent));
+        send(rq, rs,
+             static_cast<int (ExtensionBindingProxy::*)(_ns1__TriggerEvent*, _ns1__TriggerEventResponse&)>(
+                 &ExtensionBindingProxy::TriggerEvent));
     }
     json log = Requests();
     ASSERT_EQ(log.size(), 4u);
-    EXPECT_EQ(log[0]["canonical"],
-              "<ns1:SetCameraSettings><ns1:CameraSettings token=\"VS1\">"
-              "</ns1:CameraSettings></ns1:SetCameraSettings>");
+    EXPECT_EQ(log[0]["canonical"], "<ns1:SetCameraSettings><ns1:CameraSettings token=\"VS1\">"
+                                   "</ns1:CameraSettings></ns1:SetCameraSettings>");
     EXPECT_EQ(log[1]["canonical"],
               "<ns1:SetGB28181Param><ns1:GB28181Param><ns2:Benable>1</ns2:Benable><ns2:Domain></ns2:Domain>"
               "<ns2:Serverip></ns2:Serverip><ns2:Serverid></ns2:Serverid><ns2:Serverport>0</ns2:Serverport>"
@@ -249,8 +255,7 @@ TEST_F(SimCameraTest, ExtensionFilledRequests)
               "<ns2:Expires>0</ns2:Expires><ns2:Heartbeat>0</ns2:Heartbeat>"
               "<ns2:MaxFailHeartbeat>0</ns2:MaxFailHeartbeat></ns1:GB28181Param></ns1:SetGB28181Param>");
     EXPECT_EQ(log[2]["canonical"], "<ns1:GetVMDRegion><ns1:token>R1</ns1:token></ns1:GetVMDRegion>");
-    EXPECT_EQ(log[3]["canonical"],
-              "<ns1:TriggerEvent><ns1:NotificationMessage><wsnt:Message>"
-              "<tt:Message UtcTime=\"2024-01-02T03:04:05Z\"></tt:Message>"
-              "</wsnt:Message></ns1:NotificationMessage></ns1:TriggerEvent>");
+    EXPECT_EQ(log[3]["canonical"], "<ns1:TriggerEvent><ns1:NotificationMessage><wsnt:Message>"
+                                   "<tt:Message UtcTime=\"2024-01-02T03:04:05Z\"></tt:Message>"
+                                   "</wsnt:Message></ns1:NotificationMessage></ns1:TriggerEvent>");
 }

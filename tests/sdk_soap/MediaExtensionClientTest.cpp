@@ -8,9 +8,10 @@ using namespace sdk_soap_test;
 TEST_F(SimCameraTest, ProfilesAndStreamUri)
 {
     StartCamera({{"profiles", {"main", "sub", "third"}},
-                 {"scripts", {{"GetStreamUri", json::array({json::object(), {{"response", "<trt:MediaUri></trt:MediaUri>"}},
-                                                            {{"response", ""}}})},
-                              {"GetProfiles", json::array({json::object(), {{"status", 500}}})}}}});
+                 {"scripts",
+                  {{"GetStreamUri",
+                    json::array({json::object(), {{"response", "<trt:MediaUri></trt:MediaUri>"}}, {{"response", ""}}})},
+                   {"GetProfiles", json::array({json::object(), {{"status", 500}}})}}}});
     OnvifMediaClient m;
     Login(m);
     std::vector<tt__Profile> profiles(1);
@@ -68,7 +69,8 @@ TEST_F(SimCameraTest, ExtensionResponseReading)
         int rc;
         int code; // H265Status read when rc is 0
     };
-    const std::string other = "<x:GetH265Response xmlns:x=\"urn:other\"><x:H265Status>ON</x:H265Status></x:GetH265Response>";
+    const std::string other =
+        "<x:GetH265Response xmlns:x=\"urn:other\"><x:H265Status>ON</x:H265Status></x:GetH265Response>";
     const std::vector<Case> cases = {
         // gSOAP 2.8.124 takes no number for an enumeration value outside its list
         {{{"response", "<ns1:H265Status>7</ns1:H265Status>"}}, SOAP_TYPE, -1},
@@ -89,7 +91,7 @@ TEST_F(SimCameraTest, ExtensionResponseReading)
         OnvifExtensionClient e;
         Login(e);
         e.Prepare(ExtensionUrl().c_str(), 2, 2, 5);
-        _ns1__GetH265 rq;  // straight through the proxy: gSOAP's own result
+        _ns1__GetH265 rq; // straight through the proxy: gSOAP's own result
         _ns1__GetH265Response rs;
         EXPECT_EQ(e.proxy()->GetH265(&rq, rs), c.rc);
         if (c.rc == 0) {
@@ -100,9 +102,11 @@ TEST_F(SimCameraTest, ExtensionResponseReading)
 
 TEST_F(SimCameraTest, VideoFormatAndRepeatedChildren)
 {
-    StartCamera({{"video_format", "NTSC"}, {"vmd_regions", 5},
-                 {"scripts", {{"GetVideoFormat", json::array({json::object(), {{"response", ""}}})},
-                              {"SetVideoFormat", json::array({json::object(), {{"body", ""}}})}}}});
+    StartCamera({{"video_format", "NTSC"},
+                 {"vmd_regions", 5},
+                 {"scripts",
+                  {{"GetVideoFormat", json::array({json::object(), {{"response", ""}}})},
+                   {"SetVideoFormat", json::array({json::object(), {{"body", ""}}})}}}});
     OnvifExtensionClient e;
     Login(e);
     _ns1__GetVideoFormatResponse vf;

@@ -143,9 +143,7 @@ void Run(uint8_t which)
         Raw<_ns1__GetVMDRegions, _ns1__GetVMDRegionsResponse>(&ExtensionBindingProxy::GetVMDRegions);
         Raw<_ns1__GetSubscriptions, _ns1__GetSubscriptionsResponse>(&ExtensionBindingProxy::GetSubscriptions);
         break;
-    default:
-        Raw<_ns1__GetGB28181Param, _ns1__GetGB28181ParamResponse>(&ExtensionBindingProxy::GetGB28181Param);
-        break;
+    default: Raw<_ns1__GetGB28181Param, _ns1__GetGB28181ParamResponse>(&ExtensionBindingProxy::GetGB28181Param); break;
     }
 }
 

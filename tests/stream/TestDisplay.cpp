@@ -13,7 +13,8 @@ TestDisplay::TestDisplay()
     server_ = std::make_unique<TestProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, 3);
     std::string number;
-    if (!server_->ReadLine(&number, 15000) || number.empty()) return;
+    if (!server_->ReadLine(&number, 15000) || number.empty())
+        return;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     ready_ = true;
 }
@@ -21,7 +22,8 @@ TestDisplay::TestDisplay()
 TestWindow::TestWindow(int width, int height) : width_(width), height_(height)
 {
     connection_ = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection_)) return;
+    if (xcb_connection_has_error(connection_))
+        return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
     const uint32_t window = xcb_generate_id(connection_);
     const uint32_t values[] = {screen->black_pixel};
@@ -30,7 +32,8 @@ TestWindow::TestWindow(int width, int height) : width_(width), height_(height)
     xcb_map_window(connection_, window);
     xcb_flush(connection_);
     for (int i = 0; i < 100; ++i) {
-        auto* attributes = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        auto* attributes =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
         const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         free(attributes);
         if (viewable) {
@@ -43,15 +46,18 @@ TestWindow::TestWindow(int width, int height) : width_(width), height_(height)
 
 TestWindow::~TestWindow()
 {
-    if (connection_) xcb_disconnect(connection_);
+    if (connection_)
+        xcb_disconnect(connection_);
 }
 
 std::vector<uint32_t> TestWindow::Pixels()
 {
     std::vector<uint32_t> pixels;
     auto* image = xcb_get_image_reply(
-        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, width_, height_, ~0u), nullptr);
-    if (!image) return pixels;
+        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, width_, height_, ~0u),
+        nullptr);
+    if (!image)
+        return pixels;
     const int length = xcb_get_image_data_length(image);
     if (length == width_ * height_ * 4) {
         const uint8_t* data = xcb_get_image_data(image);
@@ -74,7 +80,8 @@ Rgb TestWindow::Mean(const std::vector<uint32_t>& pixels, int x0, int x1, int y0
             b += p & 255;
             ++n;
         }
-    if (n == 0) return {};
+    if (n == 0)
+        return {};
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
 }
 

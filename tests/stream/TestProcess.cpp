@@ -14,13 +14,16 @@ namespace streamtest {
 TestProcess::TestProcess(const std::vector<std::string>& argv, int reportFd)
 {
     int fds[2] = {-1, -1};
-    if (reportFd >= 0 && pipe2(fds, O_CLOEXEC) != 0) return;
+    if (reportFd >= 0 && pipe2(fds, O_CLOEXEC) != 0)
+        return;
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-        if (reportFd >= 0) dup2(fds[1], reportFd); // dup2 clears close-on-exec
+        if (reportFd >= 0)
+            dup2(fds[1], reportFd); // dup2 clears close-on-exec
         setpgid(0, 0);
         execvp(args[0], args.data());
         _exit(127);
@@ -48,7 +51,8 @@ TestProcess::~TestProcess()
             waitpid(pid_, &status, 0);
         }
     }
-    if (reportRead_ >= 0) close(reportRead_);
+    if (reportRead_ >= 0)
+        close(reportRead_);
 }
 
 bool TestProcess::ReadLine(std::string* line, int timeoutMs)
@@ -61,20 +65,25 @@ bool TestProcess::ReadLine(std::string* line, int timeoutMs)
             pending_.erase(0, eol + 1);
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (reportRead_ < 0 || left.count() <= 0) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (reportRead_ < 0 || left.count() <= 0)
+            return false;
         pollfd p{reportRead_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
         char buffer[256];
         const ssize_t n = read(reportRead_, buffer, sizeof(buffer));
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         pending_.append(buffer, static_cast<size_t>(n));
     }
 }
 
 int TestProcess::Wait()
 {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0)
+        return -1;
     int status = 0;
     const pid_t done = waitpid(pid_, &status, 0);
     pid_ = -1;

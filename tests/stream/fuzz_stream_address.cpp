@@ -13,7 +13,8 @@ namespace {
 
 void Check(bool ok)
 {
-    if (!ok) std::abort();
+    if (!ok)
+        std::abort();
 }
 
 // No user info is left in any "scheme://authority" of redacted text.
@@ -21,7 +22,8 @@ void CheckNoUserInfo(const std::string& text)
 {
     for (size_t mark = text.find("://"); mark != std::string::npos; mark = text.find("://", mark + 3)) {
         size_t end = text.find_first_of("/?# \t\r\n\"'<>", mark + 3);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         Check(text.find('@', mark + 3) >= end);
     }
 }
@@ -41,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (orvstream::BuildStreamAddress(address, user, password, &out) == orvstream::AddressError::None) {
         Check(out.url.rfind("rtsp://", 0) == 0 || out.url.rfind("rtsps://", 0) == 0);
         Check(out.url.size() <= 1023);
-        for (unsigned char c : out.url) Check(c > 0x20 && c != 0x7f);
+        for (unsigned char c : out.url)
+            Check(c > 0x20 && c != 0x7f);
         if (!user.empty() || !password.empty()) {
             const std::string userInfo =
                 orvstream::PercentEncode(user) + ":" + orvstream::PercentEncode(password) + "@";

@@ -25,14 +25,17 @@ TEST(StreamAddress, CheckedAndBuilt)
     const AddressCase cases[] = {
         {"rtsp://192.0.2.5/h265", "", "", AddressError::None, "rtsp://192.0.2.5/h265", "rtsp://192.0.2.5/h265"},
         {"RTSP://192.0.2.5:8554/a", "", "", AddressError::None, "rtsp://192.0.2.5:8554/a", "rtsp://192.0.2.5:8554/a"},
-        {"rtsps://cam.example/x", "admin", "", AddressError::None, "rtsps://admin:@cam.example/x", "rtsps://cam.example/x"},
-        {"rtsp://192.0.2.5", "admin", "secret", AddressError::None, "rtsp://admin:secret@192.0.2.5", "rtsp://192.0.2.5"},
+        {"rtsps://cam.example/x", "admin", "", AddressError::None, "rtsps://admin:@cam.example/x",
+         "rtsps://cam.example/x"},
+        {"rtsp://192.0.2.5", "admin", "secret", AddressError::None, "rtsp://admin:secret@192.0.2.5",
+         "rtsp://192.0.2.5"},
         // Reserved characters of the user info are encoded, unreserved ones kept.
         {"rtsp://192.0.2.5/s", "ad min", "p@ss:w/rd%?#", AddressError::None,
          "rtsp://ad%20min:p%40ss%3Aw%2Frd%25%3F%23@192.0.2.5/s", "rtsp://192.0.2.5/s"},
         {"rtsp://h/s", "a-b.c_d~e", "\xC3\xA9", AddressError::None, "rtsp://a-b.c_d~e:%C3%A9@h/s", "rtsp://h/s"},
         // Our credentials replace those of the address; without ours the address keeps its own.
-        {"rtsp://old:pw@192.0.2.5/s", "new", "pw2", AddressError::None, "rtsp://new:pw2@192.0.2.5/s", "rtsp://192.0.2.5/s"},
+        {"rtsp://old:pw@192.0.2.5/s", "new", "pw2", AddressError::None, "rtsp://new:pw2@192.0.2.5/s",
+         "rtsp://192.0.2.5/s"},
         {"rtsp://old:pw@192.0.2.5/s?token=1", "", "", AddressError::None, "rtsp://old:pw@192.0.2.5/s?token=1",
          "rtsp://192.0.2.5/s?..."},
         {"rtsp://[2001:db8::1]:554/s", "u", "p", AddressError::None, "rtsp://u:p@[2001:db8::1]:554/s",
@@ -93,11 +96,13 @@ TEST(StreamLogRedaction, HidesCredentials)
          "response=\"abc\"\r\nproxy-authorization: Basic YWRtOnA=\r\n\r\n--\n",
          "Sending:\nDESCRIBE rtsp://h/s RTSP/1.0\r\nCSeq: 3\r\nAuthorization: <hidden>\r\n"
          "proxy-authorization: <hidden>\r\n\r\n--\n"},
-        {"line='WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"'", "line='WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"'"},
+        {"line='WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"'",
+         "line='WWW-Authenticate: Digest realm=\"r\", nonce=\"n\"'"},
         {"no address here", "no address here"},
         {"://@", "://"},
     };
-    for (const auto& c : cases) EXPECT_EQ(orvstream::RedactLogText(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(orvstream::RedactLogText(c.in), c.out) << c.in;
 }
 
 // Refused before libavformat sees it: Open says so at once and Play has

@@ -41,7 +41,8 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
+        if (done())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return done();
@@ -59,7 +60,8 @@ protected:
     void TearDown() override
     {
         server_.reset();
-        if (!dir_.empty()) streamtest::RunToEnd({"rm", "-rf", dir_});
+        if (!dir_.empty())
+            streamtest::RunToEnd({"rm", "-rf", dir_});
     }
 
     // Left half red, right half blue: shows both the colour order and that
@@ -68,9 +70,19 @@ protected:
     {
         const std::string path = dir_ + "/" + codec + ".mp4";
         std::vector<std::string> argv = {
-            "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+            "ffmpeg",
+            "-hide_banner",
+            "-loglevel",
+            "error",
+            "-y",
+            "-f",
+            "lavfi",
+            "-i",
             "color=c=red:s=80x120:r=10:d=20[l];color=c=blue:s=80x120:r=10:d=20[r];[l][r]hstack",
-            "-pix_fmt", "yuv420p", "-g", "10"};
+            "-pix_fmt",
+            "yuv420p",
+            "-g",
+            "10"};
         if (codec == "h265") {
             argv.insert(argv.end(), {"-c:v", "libx265", "-x265-params", "log-level=error:pools=1:frame-threads=1"});
         } else {
@@ -85,7 +97,8 @@ protected:
     void StartServer(bool withCredentials)
     {
         std::vector<std::string> argv = {CAMVANE_STREAM_TEST_SERVER, "--port", std::to_string(kPort)};
-        if (withCredentials) argv.insert(argv.end(), {"--user", kUser, "--password", kPassword});
+        if (withCredentials)
+            argv.insert(argv.end(), {"--user", kUser, "--password", kPassword});
         argv.push_back("/h265=" + MakeClip("h265"));
         argv.push_back("/h264=" + MakeClip("h264"));
         server_ = std::make_unique<TestProcess>(argv, 1);
@@ -93,10 +106,7 @@ protected:
         ASSERT_TRUE(server_->ReadLine(&line, 20000) && line == "ready") << "the RTSP server did not start";
     }
 
-    static std::string Address(const std::string& mount)
-    {
-        return "rtsp://127.0.0.1:" + std::to_string(kPort) + mount;
-    }
+    static std::string Address(const std::string& mount) { return "rtsp://127.0.0.1:" + std::to_string(kPort) + mount; }
 
     static bool WaitForPictures(OrvStream& stream, uint64_t decoded, uint64_t drawn)
     {
@@ -139,8 +149,8 @@ protected:
                   ORV_STREAM_OK);
         ASSERT_EQ(stream.SetPlayWindow(window.Id()), ORV_STREAM_OK);
         ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
-        ASSERT_TRUE(WaitForPictures(stream, 5, 5)) << "state " << static_cast<int>(stream.Stats().state)
-                                                   << " error " << stream.Stats().lastError;
+        ASSERT_TRUE(WaitForPictures(stream, 5, 5))
+            << "state " << static_cast<int>(stream.Stats().state) << " error " << stream.Stats().lastError;
         ExpectRedBlue(window);
         EXPECT_EQ(stream.Stop(), ORV_STREAM_OK);
         EXPECT_EQ(stream.Stats().state, StreamState::Ended);
@@ -150,15 +160,9 @@ protected:
     std::unique_ptr<TestProcess> server_;
 };
 
-TEST_F(StreamServerTest, H265IsDrawnScaledToTheWindow)
-{
-    PlaysIntoWindow("/h265");
-}
+TEST_F(StreamServerTest, H265IsDrawnScaledToTheWindow) { PlaysIntoWindow("/h265"); }
 
-TEST_F(StreamServerTest, H264IsDrawnScaledToTheWindow)
-{
-    PlaysIntoWindow("/h264");
-}
+TEST_F(StreamServerTest, H264IsDrawnScaledToTheWindow) { PlaysIntoWindow("/h264"); }
 
 TEST_F(StreamServerTest, DecodesWithoutWindow)
 {
@@ -171,10 +175,7 @@ TEST_F(StreamServerTest, DecodesWithoutWindow)
     EXPECT_EQ(stream.Stats().picturesDrawn, 0u);
 }
 
-TEST_F(StreamServerTest, PasswordWithAtAndColonPlays)
-{
-    PlaysIntoWindow("/h265", true);
-}
+TEST_F(StreamServerTest, PasswordWithAtAndColonPlays) { PlaysIntoWindow("/h265", true); }
 
 // The window may change while playing, and may vanish under the stream.
 TEST_F(StreamServerTest, WindowChangedOrClosedWhilePlaying)
@@ -278,7 +279,7 @@ TEST_F(StreamServerTest, CredentialsNeverLogged)
     EXPECT_NE(log.find("Authorization: <hidden>"), std::string::npos);
     EXPECT_NE(log.find("cannot play rtsp://127.0.0.1:8554/h264"), std::string::npos);
     for (const std::string& secret : {std::string(kUser), std::string(kPassword), std::string("p%40ss"),
-                                     std::string("wrong@pass"), std::string("wrong%40pass")})
+                                      std::string("wrong@pass"), std::string("wrong%40pass")})
         EXPECT_EQ(log.find(secret), std::string::npos) << "\"" << secret << "\" was logged";
 }
 
@@ -299,14 +300,16 @@ public:
     }
     ~SilentServer()
     {
-        if (client_ >= 0) close(client_);
+        if (client_ >= 0)
+            close(client_);
         close(fd_);
     }
     int Port() const { return port_; }
     bool AcceptWithin(int timeoutMs)
     {
         pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) != 1) return false;
+        if (poll(&p, 1, timeoutMs) != 1)
+            return false;
         client_ = accept(fd_, nullptr, nullptr);
         return client_ >= 0;
     }
@@ -327,8 +330,7 @@ TEST_F(StreamServerTest, StopAgainstSilentServerIsQuick)
 {
     SilentServer silent;
     OrvStream stream;
-    ASSERT_EQ(stream.Open("rtsp://127.0.0.1:" + std::to_string(silent.Port()) + "/s", kUser, kPassword),
-              ORV_STREAM_OK);
+    ASSERT_EQ(stream.Open("rtsp://127.0.0.1:" + std::to_string(silent.Port()) + "/s", kUser, kPassword), ORV_STREAM_OK);
     const auto playStart = std::chrono::steady_clock::now();
     ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
     EXPECT_LT(std::chrono::steady_clock::now() - playStart, std::chrono::milliseconds(500)) << "Play blocked";

@@ -11,7 +11,6 @@ public:
     void SetUp() override { camvane::test::RequirePrivateNetns(); }
 };
 
-[[maybe_unused]] auto* const g_sandboxEnvironment =
-    ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
+[[maybe_unused]] auto* const g_sandboxEnvironment = ::testing::AddGlobalTestEnvironment(new SandboxEnvironment);
 
 } // namespace

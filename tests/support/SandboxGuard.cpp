@@ -14,7 +14,7 @@ namespace {
 
 bool NetnsInode(const char* path, ino_t* out)
 {
-    struct stat st{};
+    struct stat st {};
     if (stat(path, &st) != 0)
         return false;
     *out = st.st_ino;
@@ -23,7 +23,10 @@ bool NetnsInode(const char* path, ino_t* out)
 
 bool AllowedAddress(uint32_t hostOrder)
 {
-    struct Range { uint32_t net; int bits; };
+    struct Range {
+        uint32_t net;
+        int bits;
+    };
     static const Range kRanges[] = {
         {0x7F000000u, 8},  // 127.0.0.0/8
         {0xC0000200u, 24}, // 192.0.2.0/24
@@ -71,8 +74,7 @@ bool InPrivateNetns(std::string* why)
         if (!AllowedAddress(ntohl(sin->sin_addr.s_addr))) {
             char text[INET_ADDRSTRLEN] = {};
             inet_ntop(AF_INET, &sin->sin_addr, text, sizeof text);
-            *why = std::string("interface ") + i->ifa_name + " has address " + text +
-                   " outside the sandbox ranges";
+            *why = std::string("interface ") + i->ifa_name + " has address " + text + " outside the sandbox ranges";
             ok = false;
             break;
         }

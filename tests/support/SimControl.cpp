@@ -96,10 +96,7 @@ nlohmann::json SimControl::Call(const std::string& cmd, nlohmann::json args)
     }
 }
 
-std::string ToolAddress(int which)
-{
-    return SandboxLayout().at("tool").at(which).get<std::string>();
-}
+std::string ToolAddress(int which) { return SandboxLayout().at("tool").at(which).get<std::string>(); }
 
 std::string CameraNetnsAddress(int netnsIndex, int which)
 {

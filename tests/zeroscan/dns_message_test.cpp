@@ -13,10 +13,7 @@ namespace {
 
 const char* kService = "_orvandel-cam._tcp.local";
 
-bool Parse(const DnsBuilder::Bytes& b, DnsMessage* m)
-{
-    return ParseDnsMessage(b.data(), b.size(), m);
-}
+bool Parse(const DnsBuilder::Bytes& b, DnsMessage* m) { return ParseDnsMessage(b.data(), b.size(), m); }
 
 TEST(ZeroscanDns, ReadsEveryRecordKindWithCompression)
 {
@@ -117,21 +114,28 @@ TEST(ZeroscanDns, RefusesBrokenMessages)
          [&](DnsBuilder& b) {
              b.bytes[5] = 2, b.bytes[7] = 0;
              b.U8(63).Raw(label63).U8(63).Raw(label63).U8(63).Raw(label63).U8(0).U16(1).U16(1); // 193 bytes at 12
-             b.U8(63).Raw(label63).Pointer(12).U16(1).U16(1); // 64 + 193 = 257
+             b.U8(63).Raw(label63).Pointer(12).U16(1).U16(1);                                   // 64 + 193 = 257
          }},
         {"record fields cut short", [](DnsBuilder& b) { b.Name("a").U16(1).U16(1).U16(0); }},
-        {"data length past the end", [](DnsBuilder& b) { b.Name("a").U16(16).U16(1).U32(0).U16(0xFFFF).U8(1).Raw("x"); }},
+        {"data length past the end",
+         [](DnsBuilder& b) { b.Name("a").U16(16).U16(1).U32(0).U16(0xFFFF).U8(1).Raw("x"); }},
         {"A record of 5 bytes", [](DnsBuilder& b) { b.Record("a", 1).U32(0).U8(0).EndData(); }},
         {"A record of 3 bytes", [](DnsBuilder& b) { b.Record("a", 1).U16(0).U8(0).EndData(); }},
-        {"PTR name running past its data",
-         [](DnsBuilder& b) { b.Name("a").U16(12).U16(1).U32(0).U16(2).Name("abc"); }},
+        {"PTR name running past its data", [](DnsBuilder& b) { b.Name("a").U16(12).U16(1).U32(0).U16(2).Name("abc"); }},
         {"PTR data longer than its name", [](DnsBuilder& b) { b.Record("a", 12).Name("b").U8(0).EndData(); }},
         {"SRV too short for its fields", [](DnsBuilder& b) { b.Record("a", 33).U16(0).U16(0).U16(80).EndData(); }},
-        {"TXT string past its data",
-         [](DnsBuilder& b) { b.Name("a").U16(16).U16(1).U32(0).U16(3).U8(5).Raw("ab"); }},
+        {"TXT string past its data", [](DnsBuilder& b) { b.Name("a").U16(16).U16(1).U32(0).U16(3).U8(5).Raw("ab"); }},
         {"a byte after the last record", [](DnsBuilder& b) { b.A("a", 1, 2, 3, 4).U8(0); }},
-        {"question cut short", [](DnsBuilder& b) { b.bytes[5] = 1, b.bytes[7] = 0; b.Name("a").U16(12); }},
-        {"additional count with no record", [](DnsBuilder& b) { b.bytes[11] = 1; b.A("a", 1, 2, 3, 4); }},
+        {"question cut short",
+         [](DnsBuilder& b) {
+             b.bytes[5] = 1, b.bytes[7] = 0;
+             b.Name("a").U16(12);
+         }},
+        {"additional count with no record",
+         [](DnsBuilder& b) {
+             b.bytes[11] = 1;
+             b.A("a", 1, 2, 3, 4);
+         }},
     };
     ExpectParse(cases, false);
 }
@@ -148,14 +152,15 @@ TEST(ZeroscanDns, AcceptsTheLimits)
         {"the root name", [](DnsBuilder& b) { b.U8(0).U16(1).U16(1).U32(0).U16(4).U32(0); }},
         {"pointer chain going back twice",
          [](DnsBuilder& b) {
-             b.bytes[5] = 2;                        // two questions, then the answer
-             b.Name("local").U16(1).U16(1);         // at 12
+             b.bytes[5] = 2;                             // two questions, then the answer
+             b.Name("local").U16(1).U16(1);              // at 12
              b.U8(1).Raw("h").Pointer(12).U16(1).U16(1); // at 23
              b.U8(1).Raw("x").Pointer(23).U16(1).U16(1).U32(0).U16(4).U32(0);
          }},
         {"empty TXT data", [](DnsBuilder& b) { b.Record("a", 16).EndData(); }},
         {"unknown type with any data", [](DnsBuilder& b) { b.Record("a", 99).Raw("\xC0\xFF\x40").EndData(); }},
-        {"label bytes that are not text", [](DnsBuilder& b) { b.Record(std::string("\xFF\x01.\x7F", 4), 1).U32(0).EndData(); }},
+        {"label bytes that are not text",
+         [](DnsBuilder& b) { b.Record(std::string("\xFF\x01.\x7F", 4), 1).U32(0).EndData(); }},
     };
     ExpectParse(cases, true);
 }

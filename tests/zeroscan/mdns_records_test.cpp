@@ -26,8 +26,8 @@ TEST(ZeroscanRecords, OneFullAnswer)
     DnsBuilder b;
     b.Response(1, 4).Ptr(kService, kInstance);
     b.Srv(kInstance, 80, "cam-1.local");
-    b.Txt(kInstance, {"mac=00:12:AA:bb:cc:dd", "model=Orvandel-IPC2130", "xaddrs=http://192.0.2.10/onvif/device_service",
-                      "pubkey=1"});
+    b.Txt(kInstance, {"mac=00:12:AA:bb:cc:dd", "model=Orvandel-IPC2130",
+                      "xaddrs=http://192.0.2.10/onvif/device_service", "pubkey=1"});
     b.A("cam-1.local", 192, 0, 2, 10).A("cam-1.local", 169, 254, 3, 4);
     auto cams = Cameras(b);
     ASSERT_EQ(1u, cams.size());
@@ -51,10 +51,13 @@ TEST(ZeroscanRecords, WhichAnswersAnnounceACamera)
     const std::vector<std::string> txt = {"mac=0012aabbccdd", "model=M"};
     const Variant cases[] = {
         {"PTR in the answers, rest in the additionals", 1,
-         [&](DnsBuilder& b) { b.Response(1, 2).Ptr(kService, kInstance).Srv(kInstance, 80, "h.local").Txt(kInstance, txt); }},
+         [&](DnsBuilder& b) {
+             b.Response(1, 2).Ptr(kService, kInstance).Srv(kInstance, 80, "h.local").Txt(kInstance, txt);
+         }},
         {"everything in the additionals", 1,
          [&](DnsBuilder& b) { b.Response(0, 2).Ptr(kService, kInstance).Txt(kInstance, txt); }},
-        {"no SRV: still a camera", 1, [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, txt); }},
+        {"no SRV: still a camera", 1,
+         [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, txt); }},
         {"names in other letter case", 1,
          [&](DnsBuilder& b) {
              b.Response(2).Ptr("_ORVANDEL-cam._TCP.Local", "Front Door._orvandel-CAM._tcp.local").Txt(kInstance, txt);
@@ -69,12 +72,16 @@ TEST(ZeroscanRecords, WhichAnswersAnnounceACamera)
         {"a response with an error code", 0,
          [&](DnsBuilder& b) { b.Header(0, 0x8403, 0, 2, 0, 0).Ptr(kService, kInstance).Txt(kInstance, txt); }},
         {"a response with another opcode", 0,
-         [&](DnsBuilder& b) { b.Header(0, 0x8400 | (5 << 11), 0, 2, 0, 0).Ptr(kService, kInstance).Txt(kInstance, txt); }},
+         [&](DnsBuilder& b) {
+             b.Header(0, 0x8400 | (5 << 11), 0, 2, 0, 0).Ptr(kService, kInstance).Txt(kInstance, txt);
+         }},
         {"records only in the authority section", 0,
          [&](DnsBuilder& b) { b.Header(0, 0x8400, 0, 0, 2, 0).Ptr(kService, kInstance).Txt(kInstance, txt); }},
         {"another service", 0,
          [&](DnsBuilder& b) {
-             b.Response(2).Ptr("_http._tcp.local", "Front Door._http._tcp.local").Txt("Front Door._http._tcp.local", txt);
+             b.Response(2)
+                 .Ptr("_http._tcp.local", "Front Door._http._tcp.local")
+                 .Txt("Front Door._http._tcp.local", txt);
          }},
         {"PTR to a name outside the service", 0,
          [&](DnsBuilder& b) { b.Response(2).Ptr(kService, "cam.local").Txt("cam.local", txt); }},
@@ -83,10 +90,12 @@ TEST(ZeroscanRecords, WhichAnswersAnnounceACamera)
         {"no TXT", 0, [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Srv(kInstance, 80, "h.local"); }},
         {"TXT of another instance", 0,
          [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt("Other." + kService, txt); }},
-        {"TXT without mac", 0, [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, {"model=M"}); }},
+        {"TXT without mac", 0,
+         [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, {"model=M"}); }},
         {"TXT without model", 0,
          [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, {"mac=0012aabbccdd"}); }},
-        {"a goodbye PTR (TTL 0)", 0, [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance, 0).Txt(kInstance, txt); }},
+        {"a goodbye PTR (TTL 0)", 0,
+         [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance, 0).Txt(kInstance, txt); }},
         {"a goodbye TXT (TTL 0)", 0,
          [&](DnsBuilder& b) { b.Response(2).Ptr(kService, kInstance).Txt(kInstance, txt, 0); }},
         {"PTR of class CHAOS", 0,
@@ -122,11 +131,15 @@ TEST(ZeroscanRecords, TxtKeys)
 {
     const TxtCase cases[] = {
         {{"mac=0012aabbccdd", "model=M"}, true, "0012aabbccdd", "M", "", false},
-        {{"MAC=00-12-aa-bb-cc-dd", "Model=M", "XAddrs=http://a http://b", "PubKey=1"}, true, "0012aabbccdd", "M",
-         "http://a http://b", true},
+        {{"MAC=00-12-aa-bb-cc-dd", "Model=M", "XAddrs=http://a http://b", "PubKey=1"},
+         true,
+         "0012aabbccdd",
+         "M",
+         "http://a http://b",
+         true},
         {{"mac=1", "mac=2", "model=A", "model=B", "pubkey=1", "pubkey=0"}, true, "1", "A", "", true}, // first wins
         {{"mac=1", "model=M", "pubkey=0"}, true, "1", "M", "", false},
-        {{"mac=1", "model=M", "pubkey"}, true, "1", "M", "", false},      // a bare key is not "1"
+        {{"mac=1", "model=M", "pubkey"}, true, "1", "M", "", false}, // a bare key is not "1"
         {{"mac=1", "model=M", "pubkey=yes"}, true, "1", "M", "", false},
         {{"mac=1", "model=a=b", "=x", "", "junk"}, true, "1", "a=b", "", false},
         {{"mac=", "model=M"}, false, "", "M", "", false},
@@ -152,9 +165,9 @@ TEST(ZeroscanRecords, AddressToReport)
         std::vector<uint32_t> listed;
         uint32_t expected;
     } cases[] = {
-        {{}, sender},             // no A record: the sender
-        {{ll, sender}, sender},   // the sender is one of the camera's addresses
-        {{other, ll}, other},     // answered for by someone else: the camera's first address
+        {{}, sender},           // no A record: the sender
+        {{ll, sender}, sender}, // the sender is one of the camera's addresses
+        {{other, ll}, other},   // answered for by someone else: the camera's first address
     };
     for (const auto& c : cases) {
         MdnsCamera cam;

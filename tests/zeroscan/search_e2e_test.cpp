@@ -42,15 +42,9 @@ struct Search : camvane::test::SearchObject<&CreateDiscoverObject> {
     }
 };
 
-double SecondsSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-json Queries(SimControl& sim)
-{
-    return sim.Call("mdns_log")["queries"];
-}
+json Queries(SimControl& sim) { return sim.Call("mdns_log")["queries"]; }
 
 json Camera(const char* ip, const char* mac, json mdns)
 {
@@ -71,8 +65,7 @@ TEST(ZeroscanSearch, FindsEachCameraOnceWithItsFields)
     b["model"] = "IPC-3410";
     json c = Camera("169.254.10.20", "0012aabbcc20", json::object());
     sim.SetCameras(json::array({
-        a, b, c,
-        Camera("192.0.2.12", "0012aabbcc12", nullptr),                   // WS-Discovery only
+        a, b, c, Camera("192.0.2.12", "0012aabbcc12", nullptr), // WS-Discovery only
         Camera("192.0.2.13", "0012aabbcc13", {{"announce", false}}),
         Camera("192.0.2.14", "0012aabbcc14", {{"silent", true}}),
         Camera("192.0.2.15", "0012aabbcc10", {{"delay_ms", 400}}), // the MAC of a, later
@@ -270,7 +263,8 @@ TEST(ZeroscanSearch, ReleaseFromInsideCallbacks)
         ctx.d = CreateDiscoverObject();
         ctx.d->SetLocalIP("192.0.2.1");
         if (inDone)
-            ctx.d->SetCallbacks(nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
+            ctx.d->SetCallbacks(
+                nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
         else
             ctx.d->SetCallbacks([](DiscoverDeviceInfo*, void* u) { ReleaseCtx::Release(u); },
                                 [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);

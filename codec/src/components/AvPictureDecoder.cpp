@@ -5,8 +5,7 @@
 
 namespace decohub {
 
-std::unique_ptr<AvPictureDecoder> AvPictureDecoder::Open(AVCodecID codec, int maxWidth,
-                                                         int maxHeight)
+std::unique_ptr<AvPictureDecoder> AvPictureDecoder::Open(AVCodecID codec, int maxWidth, int maxHeight)
 {
     const AVCodec* decoder = avcodec_find_decoder(codec);
     if (!decoder)
@@ -43,7 +42,7 @@ int AvPictureDecoder::Decode(const uint8_t* data, int size, int64_t pts, const P
 {
     av_frame_unref(frame_);
     if (!data || size <= 0)
-        return AVERROR(EINVAL);  // an empty packet would start draining for good
+        return AVERROR(EINVAL); // an empty packet would start draining for good
     // libavcodec reads a little past the end of its input: copy into a
     // padded buffer rather than trusting the caller's.
     int result = av_new_packet(packet_, size);
@@ -69,8 +68,7 @@ int AvPictureDecoder::Decode(const uint8_t* data, int size, int64_t pts, const P
         }
         if (failure)
             continue;
-        if (frame_->width <= 0 || frame_->height <= 0 || frame_->width > maxWidth_ ||
-            frame_->height > maxHeight_)
+        if (frame_->width <= 0 || frame_->height <= 0 || frame_->width > maxWidth_ || frame_->height > maxHeight_)
             failure = AVERROR_INVALIDDATA;
         else
             failure = sink(*frame_);
@@ -79,4 +77,4 @@ int AvPictureDecoder::Decode(const uint8_t* data, int size, int64_t pts, const P
     return failure;
 }
 
-}  // namespace decohub
+} // namespace decohub

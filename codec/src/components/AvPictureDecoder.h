@@ -40,4 +40,4 @@ private:
     int maxHeight_ = 0;
 };
 
-}  // namespace decohub
+} // namespace decohub

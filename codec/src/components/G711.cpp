@@ -10,8 +10,7 @@ int16_t AlawToLinear(uint8_t code)
     const unsigned a = code ^ 0x55u;
     const unsigned segment = (a >> 4) & 0x7u;
     const unsigned mantissa = a & 0xFu;
-    unsigned magnitude13 = segment == 0 ? (mantissa << 1) + 1
-                                        : ((mantissa << 1) + 33) << (segment - 1);
+    unsigned magnitude13 = segment == 0 ? (mantissa << 1) + 1 : ((mantissa << 1) + 33) << (segment - 1);
     const int value = static_cast<int>(magnitude13 << 3);
     return static_cast<int16_t>((a & 0x80u) ? value : -value);
 }
@@ -39,7 +38,7 @@ unsigned HighestBit(unsigned value)
     return bit;
 }
 
-}  // namespace
+} // namespace
 
 // Each code stands for the middle of its interval, so picking the interval
 // that holds the sample picks the nearest code. Negative samples use the
@@ -52,12 +51,12 @@ uint8_t LinearToAlaw(int16_t sample)
         pcm13 = ~pcm13;
         sign = 0;
     }
-    const unsigned magnitude = static_cast<unsigned>(pcm13);  // 0..4095
+    const unsigned magnitude = static_cast<unsigned>(pcm13); // 0..4095
     unsigned code;
     if (magnitude < 32) {
         code = magnitude >> 1;
     } else {
-        const unsigned segment = HighestBit(magnitude) - 4;  // 1..7
+        const unsigned segment = HighestBit(magnitude) - 4; // 1..7
         code = (segment << 4) | ((magnitude >> segment) & 0xFu);
     }
     return static_cast<uint8_t>((sign | code) ^ 0x55u);
@@ -65,7 +64,7 @@ uint8_t LinearToAlaw(int16_t sample)
 
 uint8_t LinearToMulaw(int16_t sample)
 {
-    constexpr int kClip = 8158;  // largest 14-bit magnitude the scale holds
+    constexpr int kClip = 8158; // largest 14-bit magnitude the scale holds
     int pcm14 = sample >> 2;
     unsigned sign = 0;
     if (pcm14 < 0) {
@@ -74,10 +73,10 @@ uint8_t LinearToMulaw(int16_t sample)
     }
     if (pcm14 > kClip)
         pcm14 = kClip;
-    const unsigned biased = static_cast<unsigned>(pcm14) + 33;  // 33..8191
-    const unsigned segment = HighestBit(biased) - 5;              // 0..7
+    const unsigned biased = static_cast<unsigned>(pcm14) + 33; // 33..8191
+    const unsigned segment = HighestBit(biased) - 5;           // 0..7
     const unsigned code = sign | (segment << 4) | ((biased >> (segment + 1)) & 0xFu);
     return static_cast<uint8_t>(~code & 0xFFu);
 }
 
-}  // namespace decohub
+} // namespace decohub

@@ -12,4 +12,4 @@ int16_t MulawToLinear(uint8_t code);
 uint8_t LinearToAlaw(int16_t sample);
 uint8_t LinearToMulaw(int16_t sample);
 
-}  // namespace decohub
+} // namespace decohub

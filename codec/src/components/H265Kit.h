@@ -16,8 +16,8 @@ struct H265InitParams {
     int32_t maxWidth = 1920;
     int32_t maxHeight = 1920;
     int32_t maxRefNum = 15;
-    int32_t threadType = 0;   // 0: decode on the caller's thread
-    int32_t outputOrder = 0;  // 0: display order
+    int32_t threadType = 0;  // 0: decode on the caller's thread
+    int32_t outputOrder = 0; // 0: display order
 };
 
 struct H265InArgs {
@@ -57,4 +57,4 @@ private:
     std::unique_ptr<AvPictureDecoder> decoder_;
 };
 
-}  // namespace decohub
+} // namespace decohub

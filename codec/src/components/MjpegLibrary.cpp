@@ -25,13 +25,9 @@ std::unique_ptr<MjpegLibrary> MjpegLibrary::Create(const MjpegConfig& config)
     return library;
 }
 
-MjpegLibrary::~MjpegLibrary()
-{
-    av_frame_free(&held_);
-}
+MjpegLibrary::~MjpegLibrary() { av_frame_free(&held_); }
 
-int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeStamp,
-                              MjpegOutput* out)
+int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeStamp, MjpegOutput* out)
 {
     if (!out)
         return -1;
@@ -39,7 +35,7 @@ int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeSt
     bool gotPicture = false;
     const int result = decoder_->Decode(data, size, timeStamp, [&](const AVFrame& frame) {
         if (gotPicture)
-            return 0;  // only the first picture of a packet counts
+            return 0; // only the first picture of a packet counts
         const int referenced = av_frame_ref(held_, &frame);
         if (referenced < 0)
             return referenced;
@@ -70,12 +66,11 @@ void PackChroma(const SourcePlane& src, uint8_t* dst, int dstWidth, int dstHeigh
 {
     if (src.shiftX == 1 && src.shiftY == 1) {
         for (int y = 0; y < dstHeight; ++y)
-            std::memcpy(dst + static_cast<size_t>(y) * dstWidth,
-                        src.data + static_cast<ptrdiff_t>(y) * src.stride,
+            std::memcpy(dst + static_cast<size_t>(y) * dstWidth, src.data + static_cast<ptrdiff_t>(y) * src.stride,
                         static_cast<size_t>(dstWidth));
         return;
     }
-    if (src.shiftX == 1 && src.shiftY == 0) {  // 4:2:2, what most cameras send
+    if (src.shiftX == 1 && src.shiftY == 0) { // 4:2:2, what most cameras send
         for (int y = 0; y < dstHeight; ++y) {
             const uint8_t* a = src.data + static_cast<ptrdiff_t>(2 * y) * src.stride;
             const uint8_t* b = 2 * y + 1 < src.height ? a + src.stride : a;
@@ -106,15 +101,15 @@ void PackChroma(const SourcePlane& src, uint8_t* dst, int dstWidth, int dstHeigh
     }
 }
 
-}  // namespace
+} // namespace
 
 bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutput* out)
 {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
     if (!desc || frame.width <= 0 || frame.height <= 0)
         return false;
-    if (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM |
-                       AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_FLOAT))
+    if (desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_HWACCEL |
+                       AV_PIX_FMT_FLAG_FLOAT))
         return false;
     const bool grey = desc->nb_components == 1 || desc->nb_components == 2;
     const int colourComponents = grey ? 1 : 3;
@@ -134,11 +129,10 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
     const int shiftY = grey ? 1 : desc->log2_chroma_h;
     // Planes already in the promised layout are handed out as they are.
     const bool lumaInPlace = frame.linesize[0] == width;
-    const bool chromaInPlace = !grey && shiftX == 1 && shiftY == 1 &&
-                               frame.linesize[1] == chromaWidth && frame.linesize[2] == chromaWidth;
+    const bool chromaInPlace =
+        !grey && shiftX == 1 && shiftY == 1 && frame.linesize[1] == chromaWidth && frame.linesize[2] == chromaWidth;
     const size_t lumaBytes = lumaInPlace ? 0 : static_cast<size_t>(width) * height;
-    const size_t chromaBytes =
-        chromaInPlace ? 0 : static_cast<size_t>(chromaWidth) * chromaHeight;
+    const size_t chromaBytes = chromaInPlace ? 0 : static_cast<size_t>(chromaWidth) * chromaHeight;
     planes->resize(lumaBytes + 2 * chromaBytes);
     uint8_t* y = planes->data();
     uint8_t* u = y + lumaBytes;
@@ -149,8 +143,7 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
     } else {
         for (int row = 0; row < height; ++row)
             std::memcpy(y + static_cast<size_t>(row) * width,
-                        frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0],
-                        static_cast<size_t>(width));
+                        frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0], static_cast<size_t>(width));
     }
     if (chromaInPlace) {
         u = frame.data[1];
@@ -159,10 +152,8 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
         std::memset(u, 128, 2 * chromaBytes);
     } else {
         const int srcHeight = AV_CEIL_RSHIFT(height, shiftY);
-        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u, chromaWidth,
-                   chromaHeight);
-        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v, chromaWidth,
-                   chromaHeight);
+        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u, chromaWidth, chromaHeight);
+        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v, chromaWidth, chromaHeight);
     }
     out->planeY = y;
     out->planeU = u;
@@ -172,4 +163,4 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
     return true;
 }
 
-}  // namespace decohub
+} // namespace decohub

@@ -44,7 +44,7 @@ private:
     MjpegLibrary() = default;
 
     std::unique_ptr<AvPictureDecoder> decoder_;
-    AVFrame* held_ = nullptr;  // the last picture, whose planes may be handed out
+    AVFrame* held_ = nullptr; // the last picture, whose planes may be handed out
     std::vector<uint8_t> planes_;
 };
 
@@ -55,4 +55,4 @@ private:
 // pixel format.
 bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutput* out);
 
-}  // namespace decohub
+} // namespace decohub

@@ -6,12 +6,9 @@ namespace decohub {
 
 namespace {
 
-bool KnownCodec(int codec)
-{
-    return codec == VOICE_CODEC_ALAW || codec == VOICE_CODEC_MULAW;
-}
+bool KnownCodec(int codec) { return codec == VOICE_CODEC_ALAW || codec == VOICE_CODEC_MULAW; }
 
-}  // namespace
+} // namespace
 
 int VoiceReset(VoiceState* state, int codec)
 {
@@ -21,8 +18,7 @@ int VoiceReset(VoiceState* state, int codec)
     return 0;
 }
 
-int VoiceDecodeFrame(VoiceState* state, const uint8_t* frame, size_t frameBytes, int16_t* out,
-                     int16_t* sampleCount)
+int VoiceDecodeFrame(VoiceState* state, const uint8_t* frame, size_t frameBytes, int16_t* out, int16_t* sampleCount)
 {
     if (!state || !KnownCodec(state->codec) || !frame || !out || !sampleCount)
         return -1;
@@ -45,8 +41,7 @@ int VoiceDecodeFrame(VoiceState* state, const uint8_t* frame, size_t frameBytes,
 
 int VoiceEncodeFrame(VoiceState* state, const int16_t* samples, uint8_t* out, int sampleCount)
 {
-    if (!state || !KnownCodec(state->codec) || !samples || !out || sampleCount < 0 ||
-        sampleCount > kVoiceMaxSamples)
+    if (!state || !KnownCodec(state->codec) || !samples || !out || sampleCount < 0 || sampleCount > kVoiceMaxSamples)
         return -1;
     const unsigned words = static_cast<unsigned>(sampleCount) / 2;
     out[0] = 0x00;
@@ -65,4 +60,4 @@ int VoiceEncodeFrame(VoiceState* state, const int16_t* samples, uint8_t* out, in
     return 0;
 }
 
-}  // namespace decohub
+} // namespace decohub

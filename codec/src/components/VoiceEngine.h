@@ -22,7 +22,7 @@ struct VoiceState {
 static_assert(sizeof(VoiceState) == 8, "the engine's state block is 8 bytes");
 
 constexpr size_t kVoiceHeaderBytes = 4;
-constexpr size_t kVoiceMaxPayloadBytes = 960;  // 480 words
+constexpr size_t kVoiceMaxPayloadBytes = 960; // 480 words
 constexpr size_t kVoiceMaxFrameBytes = kVoiceHeaderBytes + kVoiceMaxPayloadBytes;
 constexpr int kVoiceMaxSamples = 960;
 
@@ -32,12 +32,11 @@ int VoiceReset(VoiceState* state, int codec);
 // Decodes one frame of at most frameBytes bytes into out, which must hold
 // kVoiceMaxSamples samples; *sampleCount receives the samples written.
 // Non-zero when the header is not a voice frame header or does not fit.
-int VoiceDecodeFrame(VoiceState* state, const uint8_t* frame, size_t frameBytes, int16_t* out,
-                     int16_t* sampleCount);
+int VoiceDecodeFrame(VoiceState* state, const uint8_t* frame, size_t frameBytes, int16_t* out, int16_t* sampleCount);
 
 // Encodes sampleCount samples (an odd last one is dropped: the header counts
 // words) into one frame of kVoiceHeaderBytes + the even sample count bytes.
 // Non-zero, and nothing written, for more than kVoiceMaxSamples samples.
 int VoiceEncodeFrame(VoiceState* state, const int16_t* samples, uint8_t* out, int sampleCount);
 
-}  // namespace decohub
+} // namespace decohub

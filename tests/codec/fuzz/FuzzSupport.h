@@ -39,4 +39,4 @@ inline void TouchFrame(const DecodedFrame* f, int chromaWidth)
     TouchRows(f->planeV, f->strideV, chromaWidth, (f->height + 1) / 2);
 }
 
-}  // namespace decohub::fuzz
+} // namespace decohub::fuzz

@@ -7,17 +7,14 @@
 
 namespace {
 
-void OnFrame(const DecodedFrame* frame, void*)
-{
-    decohub::fuzz::TouchFrame(frame, (frame->width + 1) / 2);
-}
+void OnFrame(const DecodedFrame* frame, void*) { decohub::fuzz::TouchFrame(frame, (frame->width + 1) / 2); }
 
 bool StartCodeAt(const uint8_t* data, size_t size, size_t i)
 {
     return i + 3 <= size && data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -6,12 +6,9 @@
 
 namespace {
 
-void OnFrame(const DecodedFrame* frame, void*)
-{
-    decohub::fuzz::TouchFrame(frame, frame->width / 2);
-}
+void OnFrame(const DecodedFrame* frame, void*) { decohub::fuzz::TouchFrame(frame, frame->width / 2); }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -16,7 +16,7 @@ void OnFrame(const DecodedFrame* frame, void*)
     decohub::fuzz::TouchFrame(frame, 0);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
