@@ -11,11 +11,16 @@ function(camvane_add_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}")
 endfunction()
 
-# camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] CASES ... [CAMERA_NETNS n])
+# camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] [CAMERA_NETNS n] [TIMEOUT s])
 # A GoogleTest binary that talks to simulated cameras: every case runs on its
-# own inside a fresh private network sandbox with the camera simulator.
+# own inside a fresh private network sandbox with the camera simulator. The
+# cases are listed from the binary itself (inside a sandbox too), so a case
+# that is added or renamed is run under its own name without editing this list.
 function(camvane_add_sandbox_gtest name)
-  cmake_parse_arguments(A "" "CAMERA_NETNS;TIMEOUT" "SOURCES;LIBS;CASES" ${ARGN})
+  cmake_parse_arguments(A "" "CAMERA_NETNS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "camvane_add_sandbox_gtest(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
   find_package(GTest REQUIRED)
   if(NOT A_CAMERA_NETNS)
     set(A_CAMERA_NETNS 1)
@@ -27,12 +32,14 @@ function(camvane_add_sandbox_gtest name)
   # so that the linker can never drop it.
   add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/SandboxEnvironment.cpp)
   target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_test_support GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
-  foreach(case ${A_CASES})
-    add_test(NAME ${name}.${case}
-             COMMAND ${CAMVANE_PYTHON} ${CAMVANE_SANDBOX} --camera-netns ${A_CAMERA_NETNS} --sim --
-                     $<TARGET_FILE:${name}> --gtest_filter=${case})
-    set_tests_properties(${name}.${case} PROPERTIES LABELS sandbox TIMEOUT ${A_TIMEOUT})
-  endforeach()
+  # GoogleTest's discovery runs the binary, and then each case, through the
+  # target's emulator: here the sandbox launcher.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CAMVANE_PYTHON};${CAMVANE_SANDBOX};--camera-netns;${A_CAMERA_NETNS};--sim;--")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_PREFIX "${name}."
+    PROPERTIES LABELS sandbox TIMEOUT ${A_TIMEOUT})
 endfunction()
 
 # camvane_add_fuzzer(<name> SOURCES ... [LIBS ...])

@@ -5,6 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CAMVANE_BUILD_DIR:-$top/build-check}
 bash "$top/scripts/setup.sh"
+bash "$top/scripts/format.sh" --check
 bash "$top/scripts/build.sh" "$build" check
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
