@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # scripts/format.sh [--check]
-# Formats every tracked C and C++ file of ours with the tree's .clang-format;
+# Formats every C and C++ file of ours (tracked or new, not ignored) with the tree's .clang-format;
 # with --check it changes nothing and fails, naming the files, when one differs.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
-list() { git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
+list() { git ls-files -z -co --exclude-standard '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'; }
 if [ "${1:-}" = "--check" ]; then
   if ! out=$(list | xargs -0 -P "$(nproc)" -n 16 clang-format --dry-run -Werror 2>&1); then
     echo "format: files differ from .clang-format (run bash scripts/format.sh):"
