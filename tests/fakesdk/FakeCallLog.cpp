@@ -16,14 +16,14 @@ std::vector<Call> g_calls;
 bool KnownOperation(const std::string& op)
 {
     static const std::set<std::string> names = [] {
-        std::set<std::string> all = {
-            // the SDK object
-            "GetOrvCameraSDK", "GetDeviceManager", "GetStreamManager", "Release",
-            // the device manager, and its calls out to the listeners
-            "StartSearch", "RegisterResponser", "UnregisterResponser", "AddOwnModel", "GetDeviceMap", "FindDevice",
-            "GetFoundModels", "SetLocalIP", "OnSearchFinished",
-            // the stream layer
-            "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop", "SetPlayWindow"};
+        std::set<std::string> all = {// the SDK object
+                                     "GetOrvCameraSDK", "GetDeviceManager", "GetStreamManager", "Release",
+                                     // the device manager, and its calls out to the listeners
+                                     "StartSearch", "RegisterResponser", "UnregisterResponser", "AddOwnModel",
+                                     "GetDeviceMap", "FindDevice", "GetFoundModels", "SetLocalIP", "OnSearchFinished",
+                                     // the stream layer
+                                     "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
+                                     "SetPlayWindow"};
         for (int i = 0; i < kOpCount; ++i)
             all.insert(OpName(static_cast<Op>(i)));
         return all;

@@ -95,10 +95,7 @@ void FakeDeviceManager::UnregisterResponser(IDiscoverResponser* responser)
         m_responsers.erase(it);
 }
 
-void FakeDeviceManager::AddOwnModel(std::string model)
-{
-    detail::Log(kObject, "AddOwnModel", std::move(model));
-}
+void FakeDeviceManager::AddOwnModel(std::string model) { detail::Log(kObject, "AddOwnModel", std::move(model)); }
 
 DeviceMap* FakeDeviceManager::GetDeviceMap(int which)
 {
@@ -127,9 +124,6 @@ std::set<std::string>* FakeDeviceManager::GetFoundModels()
     return &m_foundModels;
 }
 
-void FakeDeviceManager::SetLocalIP(const std::string& localIp)
-{
-    detail::Log(kObject, "SetLocalIP", localIp);
-}
+void FakeDeviceManager::SetLocalIP(const std::string& localIp) { detail::Log(kObject, "SetLocalIP", localIp); }
 
 } // namespace fakesdk

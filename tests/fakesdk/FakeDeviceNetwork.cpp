@@ -91,8 +91,8 @@ int FakeDevice::MayChangeNetwork(bool multicast, int scripted, int failure)
     return CanAsk() ? DEVICE_OK : failure;
 }
 
-int FakeDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
-                           std::string gateway, bool* rebootNeeded)
+int FakeDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
+                           bool* rebootNeeded)
 {
     int scripted = Enter(Op::SetNetwork, detail::Join({localIp, detail::Text(dhcp), ip, mask, gateway}));
     const bool multicast = m_multicastMode;
@@ -174,8 +174,8 @@ int FakeDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
 
 int FakeDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings)
 {
-    int scripted =
-        Enter(Op::SetTimeSettings, detail::Join({timeZone, std::to_string(dateTimeType), detail::Text(daylightSavings)}));
+    int scripted = Enter(Op::SetTimeSettings,
+                         detail::Join({timeZone, std::to_string(dateTimeType), detail::Text(daylightSavings)}));
     if (scripted != 0)
         return scripted;
     return CanAsk() ? DEVICE_OK : DEVICE_ERR_SET_TIME;

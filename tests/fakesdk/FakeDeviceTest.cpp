@@ -68,7 +68,7 @@ TEST_F(FakeDeviceTest, LoginFollowsTheRealDevice)
     EXPECT_EQ("secret", password);
 }
 
-TEST_F(FakeDeviceTest, ScriptedResultsComeBackAndLeaveTheCachesAlone)
+TEST_F(FakeDeviceTest, ScriptedResultsComeBackAndZeroRestoresNormalWork)
 {
     Camera& camera = AddProtectedCamera();
     IDevice* device = LoggedIn();
@@ -84,7 +84,8 @@ TEST_F(FakeDeviceTest, ScriptedResultsComeBackAndLeaveTheCachesAlone)
         {Op::SetHostname, DEVICE_ERR_SET_HOSTNAME, [&] { return device->SetHostname("renamed"); }},
         {Op::SetNetwork, DEVICE_ERR_SET_NETWORK,
          [&] { return device->SetNetwork("192.0.2.1", false, "", "255.255.255.0", "", &reboot); }},
-        {Op::GetNetworkInfo, DEVICE_ERR_GET_NETWORK, [&] { return device->GetNetworkInfo(&dhcp, &ip, &mask, &gateway); }},
+        {Op::GetNetworkInfo, DEVICE_ERR_GET_NETWORK,
+         [&] { return device->GetNetworkInfo(&dhcp, &ip, &mask, &gateway); }},
         {Op::SetDNS, DEVICE_ERR_SET_DNS, [&] { return device->SetDNS(false, "203.0.113.1", ""); }},
         {Op::GetStreamUri, DEVICE_ERR_NO_SUB_PROFILE, [&] { return device->GetStreamUri(1, &uri); }},
         {Op::SetVideoFormat, DEVICE_ERR_SET_VIDEO_FORMAT, [&] { return device->SetVideoFormat(VIDEO_FORMAT_NTSC); }},

@@ -80,21 +80,21 @@ CAMVANE_EXPORT const char* OpName(Op op);
 // One camera as it really is. Device objects copy the address, MAC, model and
 // service address at the search; the operations read and change the rest.
 struct CameraSpec {
-    std::string mac;          // key of the device maps; must be unique and not empty
-    std::string model;        // as the device reports it (maker's prefix already removed)
-    bool ownModel = false;    // IsOwnModel
-    bool sameSegment = true;  // found into map 0 (reachable), else into map 1
-    bool found = true;        // searches find it
-    std::string xaddrs;       // announced service addresses; empty: the device uses its default
+    std::string mac;               // key of the device maps; must be unique and not empty
+    std::string model;             // as the device reports it (maker's prefix already removed)
+    bool ownModel = false;         // IsOwnModel
+    bool sameSegment = true;       // found into map 0 (reachable), else into map 1
+    bool found = true;             // searches find it
+    std::string xaddrs;            // announced service addresses; empty: the device uses its default
     DeviceNetworkSettings network; // network.ip is the address searches report
     std::string hostname = "IPCamera";
     std::string firmwareVersion = "V1.0.0";
     std::string firmwareAfterUpgrade; // the version after a successful UpgradeFirmware; empty: unchanged
     int videoFormat = VIDEO_FORMAT_PAL;
-    int profiles = 2;          // media profiles: 0 gives no stream address, 1 no sub stream
-    bool h265 = false;         // the main stream is then "rtsp://<address>/h265"
-    std::string mainStreamUri; // empty: "rtsp://<address>/main"
-    std::string subStreamUri;  // empty: "rtsp://<address>/sub"
+    int profiles = 2;                     // media profiles: 0 gives no stream address, 1 no sub stream
+    bool h265 = false;                    // the main stream is then "rtsp://<address>/h265"
+    std::string mainStreamUri;            // empty: "rtsp://<address>/main"
+    std::string subStreamUri;             // empty: "rtsp://<address>/sub"
     bool rebootAfterNetworkChange = true; // what SetNetwork reports on the ONVIF road
     // Credentials the camera accepts; with an empty password it accepts any.
     std::string userName;

@@ -33,10 +33,10 @@ TEST_F(FakeStreams, TheLiveVideoTabsCallsAreLoggedInOrder)
     EXPECT_EQ(ORV_STREAM_OK, stream->Stop());
     Streams()->ReleaseStream(kAddress);
 
-    EXPECT_EQ((std::vector<std::string>{"CreateStreamInterface()", "Open(" + kAddress + ", admin, ***)",
-                                        "SetPlayWindow(44040199)", "Play()", "Stop()", "Stop()",
-                                        "ReleaseStreamInterface()"}),
-              StreamOps("stream1"));
+    EXPECT_EQ(
+        (std::vector<std::string>{"CreateStreamInterface()", "Open(" + kAddress + ", admin, ***)",
+                                  "SetPlayWindow(44040199)", "Play()", "Stop()", "Stop()", "ReleaseStreamInterface()"}),
+        StreamOps("stream1"));
     EXPECT_EQ(0, StreamsAlive());
     EXPECT_EQ(nullptr, Streams()->GetStream(kAddress));
     ASSERT_NE(nullptr, Streams()->CreateStream(kAddress));

@@ -137,7 +137,9 @@ void WakeSearches()
 {
     World& w = TheWorld();
     // Taking the lock orders the stop before the waiters' next look at it.
-    { std::lock_guard<std::mutex> lock(w.mutex); }
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+    }
     w.searchGate.notify_all();
 }
 
