@@ -1,0 +1,12 @@
+#pragma once
+
+#include "StreamManager.h"
+
+namespace fakesdk::detail {
+
+// The stream layer under the real stream manager: logged streams that keep
+// the Stream library's rules (Open takes rtsp and rtsps addresses only, Play
+// needs an Open, Open while playing is refused) and draw nothing.
+StreamBackends FakeStreamBackends();
+
+} // namespace fakesdk::detail
