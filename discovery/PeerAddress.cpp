@@ -17,9 +17,8 @@ bool IsLocalhostName(std::string_view host)
     while (!lower.empty() && lower.back() == '.')
         lower.pop_back();
     const std::string_view name = "localhost";
-    return lower == name ||
-           (lower.size() > name.size() && lower.compare(lower.size() - name.size() - 1, std::string::npos,
-                                                        ".localhost") == 0);
+    return lower == name || (lower.size() > name.size() &&
+                             lower.compare(lower.size() - name.size() - 1, std::string::npos, ".localhost") == 0);
 }
 
 bool IsUsableIpv6(const in6_addr& a)
@@ -51,7 +50,8 @@ UrlParts SplitUrl(std::string_view url)
         start = mark + 3;
     }
     size_t end = url.find_first_of("/?#", start);
-    std::string_view authority = url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view authority =
+        url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (end != std::string_view::npos)
         parts.rest = url.substr(end);
     size_t at = authority.rfind('@');
