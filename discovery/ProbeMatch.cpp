@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "PeerAddress.h"
 #include "XmlElement.h"
 
 namespace {
@@ -62,8 +63,9 @@ void ParseProbeMatch(std::string_view datagram, ProbeMatchFields* out)
     FindScope(*scopes, "hardware/", &out->model);
     FindScope(*scopes, "name/", &out->name);
 
+    // Addresses that would point the login at this host or a group are left out.
     if (auto xaddrs = ExtractXmlElement(*match, "XAddrs"))
-        out->xaddrs.assign(*xaddrs);
+        out->xaddrs = UsableXAddrs(*xaddrs);
 }
 
 bool IsSameSegment(uint32_t senderAddress, uint32_t localAddress)

@@ -9,7 +9,7 @@ struct ProbeMatchFields {
     std::string mac;
     std::string model;
     std::string name;
-    std::string xaddrs;
+    std::string xaddrs; // as announced, less addresses on unusable hosts (UsableXAddrs)
 };
 
 // Reads the first ProbeMatch of a datagram. Fields that are not found stay

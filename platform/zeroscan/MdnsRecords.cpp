@@ -1,5 +1,7 @@
 #include "MdnsRecords.h"
 
+#include "PeerAddress.h"
+
 #include <algorithm>
 
 namespace {
@@ -96,8 +98,10 @@ std::vector<MdnsCamera> CamerasInResponse(const DnsMessage& message, const DnsNa
 
 uint32_t ChooseCameraAddress(const MdnsCamera& cam, uint32_t senderAddress)
 {
+    if (!IsUnicastPeer(senderAddress))
+        return 0;
     if (cam.addresses.empty() ||
         std::find(cam.addresses.begin(), cam.addresses.end(), senderAddress) != cam.addresses.end())
         return senderAddress;
-    return cam.addresses.front();
+    return 0;
 }

@@ -34,6 +34,9 @@ bool ReadCameraTxt(const std::vector<std::string>& strings, MdnsCamera* cam);
 // goodbye records (TTL 0) and records of other classes give nothing.
 std::vector<MdnsCamera> CamerasInResponse(const DnsMessage& message, const DnsName& service);
 
-// The address to report for a camera: the sender's when the camera lists it
-// or lists none, else the first address the camera lists.
+// The address to report for a camera: the sender's, when it is a unicast
+// address that is neither loopback nor unspecified and the camera's A records
+// list it (or there are none); else 0, and the camera is not reported. An
+// answer that names another address, this host's above all, would send the
+// login with the fleet's password there.
 uint32_t ChooseCameraAddress(const MdnsCamera& cam, uint32_t senderAddress);

@@ -14,6 +14,7 @@
 
 #include "MdnsRecords.h"
 #include "MdnsSocket.h"
+#include "PeerAddress.h"
 #include "ProbeMatch.h"
 
 namespace {
@@ -198,9 +199,11 @@ bool CZeroscanDiscover::HandleDatagram(const Search& search, const uint8_t* data
     if (!ParseDnsMessage(data, size, &message))
         return true;
     for (MdnsCamera& cam : CamerasInResponse(message, m_service)) {
-        if (!m_reported.insert(cam.mac).second)
-            continue;
         uint32_t address = ChooseCameraAddress(cam, sender);
+        // Checked before the MAC counts as seen: a false answer for it must
+        // not keep the camera's own one out.
+        if (address == 0 || !m_reported.insert(cam.mac).second)
+            continue;
         char text[INET_ADDRSTRLEN] = {};
         inet_ntop(AF_INET, &address, text, sizeof text);
 
@@ -209,7 +212,7 @@ bool CZeroscanDiscover::HandleDatagram(const Search& search, const uint8_t* data
         info.mac = std::move(cam.mac);
         info.model = std::move(cam.model);
         info.name = std::move(cam.instance);
-        info.xaddrs = std::move(cam.xaddrs);
+        info.xaddrs = UsableXAddrs(cam.xaddrs);
         info.sameSegment = IsSameSegment(address, search.localAddress);
         info.supportsPubKey = cam.pubkey;
         ++*count;

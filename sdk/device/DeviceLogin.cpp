@@ -8,6 +8,7 @@
 
 using orv::device::DefaultDeviceServiceUrl;
 using orv::device::ExtensionServiceUrl;
+using orv::device::OnDeviceHost;
 using orv::device::PickServiceUrl;
 
 ONVIFDevice::ONVIFDevice(const DiscoverDeviceInfo* record)
@@ -98,6 +99,11 @@ int ONVIFDevice::QueryCapabilities(ServiceAddresses* out)
     client.SetUserName(user);
     client.SetPassword(password);
     int rc = client.GetCapabilities(url.c_str(), out);
+    // Every later request carries the credentials: it goes to the camera that
+    // answered, whatever host its answer names.
+    for (std::string* xaddr : {&out->deviceXAddr, &out->eventsXAddr, &out->mediaXAddr, &out->ptzXAddr,
+                               &out->analyticsXAddr, &out->imagingXAddr})
+        *xaddr = OnDeviceHost(*xaddr, ip);
     out->extensionUrl = ExtensionServiceUrl(ip);
     return rc;
 }

@@ -8,6 +8,7 @@
 
 using orv::device::DefaultDeviceServiceUrl;
 using orv::device::MaskOfPrefixLength;
+using orv::device::OnDeviceHost;
 
 int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway)
 {
@@ -31,8 +32,8 @@ int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, 
         *dhcp = true;
         if (const tt__PrefixedIPv4Address* leased = config->FromDHCP) {
             *ip = leased->Address ? leased->Address : "";
-            const char* text = MaskOfPrefixLength(leased->PrefixLength);
-            if (!text)
+            std::string text = MaskOfPrefixLength(leased->PrefixLength);
+            if (text.empty())
                 return DEVICE_ERR_GET_NETWORK;
             *mask = text;
         }
@@ -43,8 +44,8 @@ int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, 
         if (!manual || !manual->Address)
             return DEVICE_ERR_GET_NETWORK;
         *ip = manual->Address;
-        const char* text = MaskOfPrefixLength(manual->PrefixLength);
-        if (!text)
+        std::string text = MaskOfPrefixLength(manual->PrefixLength);
+        if (text.empty())
             return DEVICE_ERR_GET_NETWORK;
         *mask = text;
     }
@@ -70,8 +71,10 @@ void ONVIFDevice::RecordNetworkChange(bool dhcp, const std::string& ip, const st
     if (!gateway.empty())
         m_network.gateway = gateway;
     m_network.dhcp = dhcp;
-    // The next capabilities request goes to the new address.
-    m_deviceServiceUrl = DefaultDeviceServiceUrl(m_ip);
+    // The next capabilities request goes to the new address, on the port and
+    // path the camera served before: its restart moves only the address.
+    std::string moved = OnDeviceHost(m_deviceServiceUrl, m_ip);
+    m_deviceServiceUrl = moved.empty() ? DefaultDeviceServiceUrl(m_ip) : moved;
 }
 
 int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,

@@ -15,13 +15,19 @@ int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
     // A failed request leaves the list empty.
     if (!access.mediaXAddr.empty())
         media.GetProfiles(access.mediaXAddr.c_str(), profiles);
-    if (profiles.empty())
+    // Every failure empties the output: an address left over from an earlier
+    // call would be played as this camera's.
+    if (profiles.empty()) {
+        uri->clear();
         return DEVICE_ERR_NO_PROFILE;
+    }
 
     const char* token = nullptr;
     if (subStream != 0) {
-        if (profiles.size() < 2)
+        if (profiles.size() < 2) {
+            uri->clear();
             return DEVICE_ERR_NO_SUB_PROFILE;
+        }
         token = profiles[1].token;
     } else {
         // Asked without credentials: a camera that wants them for this query
@@ -35,10 +41,13 @@ int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
         token = profiles[0].token;
     }
 
-    // A failed request leaves the caller's address as it was.
+    // A request that gives no address is a failure too.
     std::string answer;
-    if (media.GetStreamUri(access.mediaXAddr.c_str(), token ? token : "", &answer) == 0)
-        *uri = answer;
+    if (media.GetStreamUri(access.mediaXAddr.c_str(), token ? token : "", &answer) != 0 || answer.empty()) {
+        uri->clear();
+        return DEVICE_ERR_NO_PROFILE;
+    }
+    *uri = answer;
     return DEVICE_OK;
 }
 

@@ -1,26 +1,58 @@
 #include "ServiceUrl.h"
 
+#include "PeerAddress.h"
+
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 
 namespace orv::device {
+namespace {
+
+// "" unless text is a port number from 1 to 65535.
+std::string PortNumber(std::string_view text)
+{
+    if (text.empty() || text.size() > 5)
+        return {};
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return {};
+    long value = std::stol(std::string(text));
+    return value >= 1 && value <= 65535 ? std::to_string(value) : std::string();
+}
+
+bool IsHttps(std::string_view scheme)
+{
+    if (scheme.size() != 5)
+        return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(scheme[i])) != "https"[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::string OnDeviceHost(const std::string& url, const std::string& deviceIp)
+{
+    if (url.empty() || deviceIp.empty())
+        return {};
+    UrlParts parts = SplitUrl(url);
+    std::string out = std::string(IsHttps(parts.scheme) ? "https" : "http") + "://" + deviceIp;
+    std::string port = PortNumber(parts.port);
+    if (!port.empty())
+        out += ":" + port;
+    // A path always starts with '/', so nothing after the address reads as its host.
+    if (!parts.rest.empty() && parts.rest[0] != '/')
+        out += '/';
+    out += parts.rest;
+    return out;
+}
 
 std::string HostOfUrl(const std::string& url)
 {
-    size_t start = url.find("://");
-    if (start == std::string::npos)
-        return {};
-    start += 3;
-    size_t end = url.find_first_of("/?#", start);
-    std::string authority = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    size_t at = authority.rfind('@');
-    if (at != std::string::npos)
-        authority.erase(0, at + 1);
-    if (!authority.empty() && authority[0] == '[') {
-        size_t close = authority.find(']');
-        return close == std::string::npos ? std::string() : authority.substr(0, close + 1);
-    }
-    return authority.substr(0, authority.find(':'));
+    UrlParts parts = SplitUrl(url);
+    return parts.scheme.empty() ? std::string() : std::string(parts.host);
 }
 
 std::string PickServiceUrl(const std::string& xaddrs, const std::string& deviceIp)
@@ -31,9 +63,9 @@ std::string PickServiceUrl(const std::string& xaddrs, const std::string& deviceI
         if (first.empty())
             first = url;
         if (!deviceIp.empty() && HostOfUrl(url) == deviceIp)
-            return url;
+            return OnDeviceHost(url, deviceIp);
     }
-    return first;
+    return OnDeviceHost(first, deviceIp);
 }
 
 std::string PortOfServiceUrl(const std::string& url)
@@ -57,14 +89,13 @@ std::string DefaultDeviceServiceUrl(const std::string& ip) { return "http://" + 
 
 std::string ExtensionServiceUrl(const std::string& ip) { return "http://" + ip + "/onvif/extension_service"; }
 
-const char* MaskOfPrefixLength(int prefixLength)
+std::string MaskOfPrefixLength(int prefixLength)
 {
-    switch (prefixLength) {
-    case 8: return "255.0.0.0";
-    case 16: return "255.255.0.0";
-    case 24: return "255.255.255.0";
-    default: return nullptr;
-    }
+    if (prefixLength < 1 || prefixLength > 32)
+        return {};
+    uint32_t bits = prefixLength == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> prefixLength);
+    return std::to_string(bits >> 24) + "." + std::to_string((bits >> 16) & 0xFF) + "." +
+           std::to_string((bits >> 8) & 0xFF) + "." + std::to_string(bits & 0xFF);
 }
 
 } // namespace orv::device

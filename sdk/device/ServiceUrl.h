@@ -6,9 +6,18 @@
 // the addresses the device builds itself, and the web port of an address.
 namespace orv::device {
 
+// The address on the camera's own host: url with its host replaced by
+// deviceIp. The scheme is kept when it is http or https (anything else, or
+// none, becomes http), the port when it is a number from 1 to 65535, and the
+// path, query and fragment as they are; user info is dropped. Empty when
+// either text is empty. An answer that names another host must not get the
+// next request's credentials there.
+std::string OnDeviceHost(const std::string& url, const std::string& deviceIp);
+
 // The address to use from an XAddrs text (blank separated URLs): the first
-// whose host is deviceIp, else the first one; empty when the text holds none.
-// Using the whole text as one endpoint would send every request to nowhere.
+// whose host is deviceIp, else the first one, on the device's host either way
+// (OnDeviceHost); empty when the text holds none. Using the whole text as one
+// endpoint would send every request to nowhere.
 std::string PickServiceUrl(const std::string& xaddrs, const std::string& deviceIp);
 
 // Host part of a URL ("[...]" kept for IPv6 literals); empty when none.
@@ -21,8 +30,8 @@ std::string PortOfServiceUrl(const std::string& url);
 std::string DefaultDeviceServiceUrl(const std::string& ip);
 std::string ExtensionServiceUrl(const std::string& ip);
 
-// "255.0.0.0", "255.255.0.0" or "255.255.255.0" for 8, 16 and 24; null for
-// any other prefix length, which the device does not report.
-const char* MaskOfPrefixLength(int prefixLength);
+// The dotted mask of a prefix length from 1 to 32 ("255.255.254.0" for 23);
+// empty for any other length.
+std::string MaskOfPrefixLength(int prefixLength);
 
 } // namespace orv::device

@@ -7,17 +7,49 @@
 namespace orv::multicast {
 namespace {
 
-bool Contains(const char* data, size_t len, const std::string& needle)
+bool SameLetters(char a, char b)
 {
-    if (needle.empty())
-        return true;
-    const char* end = data + len;
-    return std::search(data, end, needle.begin(), needle.end()) != end;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-bool HasMarkup(const std::string& s) { return s.find_first_of("<>&") != std::string::npos; }
+bool SameBytes(char a, char b) { return a == b; }
+
+// needle within the first len bytes of data.
+bool Contains(const char* data, size_t len, const std::string& needle, bool (*same)(char, char))
+{
+    const char* end = data + len;
+    return needle.empty() || std::search(data, end, needle.begin(), needle.end(), same) != end;
+}
+
+bool StartsWithAnyCase(const char* data, size_t len, const std::string& prefix)
+{
+    return len >= prefix.size() && std::equal(prefix.begin(), prefix.end(), data, SameLetters);
+}
+
+bool MacKeepsFraming(const std::string& mac)
+{
+    return !mac.empty() && std::none_of(mac.begin(), mac.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return c == '_' || u < 0x20 || u == 0x7f;
+    });
+}
 
 } // namespace
+
+std::string XmlEscaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
 
 std::string KeyRequestText(const std::string& devMac, const std::string& localMac)
 {
@@ -34,39 +66,33 @@ std::string AssignXml(const AssignValues& v)
     std::string x;
     x.reserve(512);
     x += "<assignAddressParameters><hardwareAddress>";
-    x += v.devMac;
+    x += XmlEscaped(v.devMac);
     x += "</hardwareAddress><address>";
-    x += v.ip;
+    x += XmlEscaped(v.ip);
     x += "</address><userName>";
-    x += v.userName;
+    x += XmlEscaped(v.userName);
     x += "</userName><password>";
-    x += v.password;
+    x += XmlEscaped(v.password);
     x += "</password><networkParameters><addressType>TCP/IP</addressType><dhcpEnabled>";
     x += v.dhcp ? "true" : "false";
     x += "</dhcpEnabled><ipAddress>";
-    x += v.ip;
+    x += XmlEscaped(v.ip);
     x += "</ipAddress><subnetMask>";
-    x += v.mask;
+    x += XmlEscaped(v.mask);
     x += "</subnetMask><gateway>";
-    x += v.gateway;
+    x += XmlEscaped(v.gateway);
     x += "</gateway><macAddress>";
-    x += v.devMac;
+    x += XmlEscaped(v.devMac);
     x += "</macAddress></networkParameters></assignAddressParameters>";
     return x;
 }
 
-bool IsMacText(const std::string& text)
+bool ValuesKeepFraming(const AssignValues& v, const std::string& localMac)
 {
-    return text.size() == 12 && std::all_of(text.begin(), text.end(),
-                                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-bool ValuesAreSafe(const AssignValues& v, const std::string& localMac)
-{
-    if (!IsMacText(v.devMac) || !IsMacText(localMac))
+    if (!MacKeepsFraming(v.devMac) || !MacKeepsFraming(localMac))
         return false;
     for (const std::string* s : {&v.ip, &v.userName, &v.password, &v.mask, &v.gateway})
-        if (HasMarkup(*s))
+        if (s->find('\0') != std::string::npos)
             return false;
     return true;
 }
@@ -74,8 +100,11 @@ bool ValuesAreSafe(const AssignValues& v, const std::string& localMac)
 bool KeyTextOfReply(const char* data, size_t len, const std::string& devMac, const std::string& localMac,
                     std::string* key)
 {
-    const std::string prefix = "GetPubKeyResponse_" + devMac + "_" + localMac + "_";
-    if (!data || len < prefix.size() || std::memcmp(data, prefix.data(), prefix.size()) != 0)
+    // The word as it stands; the MACs as a camera may write them, in either case.
+    const std::string word = "GetPubKeyResponse_";
+    const std::string prefix = word + devMac + "_" + localMac + "_";
+    if (!data || len < prefix.size() || std::memcmp(data, word.data(), word.size()) != 0 ||
+        !StartsWithAnyCase(data, len, prefix))
         return false;
     if (key)
         key->assign(data + prefix.size(), len - prefix.size());
@@ -84,7 +113,7 @@ bool KeyTextOfReply(const char* data, size_t len, const std::string& devMac, con
 
 bool ReplyConfirms(const char* data, size_t len, const std::string& devMac)
 {
-    return data && Contains(data, len, "SUCCESS") && Contains(data, len, devMac);
+    return data && Contains(data, len, "SUCCESS", SameBytes) && Contains(data, len, devMac, SameLetters);
 }
 
 } // namespace orv::multicast

@@ -33,22 +33,26 @@ struct AssignValues {
 std::string KeyRequestText(const std::string& devMac, const std::string& localMac);
 // "SET_<devMac>_<localMac>_", which the XML text or its ciphertext follows.
 std::string MessagePrefix(const std::string& devMac, const std::string& localMac);
-// The XML text, values inserted as they are (see ValuesAreSafe).
+// The XML text, every value escaped as XML character data ('&', '<', '>').
 std::string AssignXml(const AssignValues& v);
+// text with '&', '<' and '>' written as "&amp;", "&lt;" and "&gt;".
+std::string XmlEscaped(const std::string& text);
 
-// 12 hexadecimal digits, either case.
-bool IsMacText(const std::string& text);
-// True when the MACs are 12 hexadecimal digits and no value carries '<', '>'
-// or '&': the camera reads the text as XML without any unescaping, so such a
-// character would change what it reads.
-bool ValuesAreSafe(const AssignValues& v, const std::string& localMac);
+// True when the values keep the datagram's framing: both MACs are non-empty
+// and hold no '_' (the separator of the prefix) and no control character, and
+// no value holds a NUL byte (a camera reading C strings would stop there).
+// Anything else is sent: a MAC with dashes or colons as it was found, other
+// characters escaped in the XML text.
+bool ValuesKeepFraming(const AssignValues& v, const std::string& localMac);
 
 // Parsers of received datagrams; they never read past len.
 // The key text of a public-key reply: only a datagram that begins with
-// "GetPubKeyResponse_<devMac>_<localMac>_" carries one, and the key is the rest.
+// "GetPubKeyResponse_<devMac>_<localMac>_" carries one (the MACs in either
+// case), and the key is the rest.
 bool KeyTextOfReply(const char* data, size_t len, const std::string& devMac, const std::string& localMac,
                     std::string* key);
-// An assignment reply confirms when it holds both "SUCCESS" and devMac.
+// An assignment reply confirms when it holds both "SUCCESS" and devMac (in
+// either case).
 bool ReplyConfirms(const char* data, size_t len, const std::string& devMac);
 
 } // namespace orv::multicast

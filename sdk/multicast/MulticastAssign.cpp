@@ -86,7 +86,7 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
     values.dhcp = dhcp;
     values.mask = mask;
     values.gateway = gateway;
-    if (!ValuesAreSafe(values, localMac))
+    if (!ValuesKeepFraming(values, localMac))
         return ASSIGN_VALUES_REFUSED;
     WipedString xml{AssignXml(values)};
 

@@ -29,7 +29,7 @@ enum AssignResult {
     ASSIGN_NO_KEY = -4,         // no public-key answer
     ASSIGN_NO_KEY_SOCKET = -5,  // no socket for the public-key request
     ASSIGN_ENCRYPT_FAILED = -6, // the received key could not encrypt the text
-    ASSIGN_VALUES_REFUSED = -7, // bad MAC, a value with '<', '>' or '&', or too long: nothing sent
+    ASSIGN_VALUES_REFUSED = -7, // a value that breaks the framing, or too long: nothing sent
 };
 
 constexpr char kDefaultUserName[] = "admin";

@@ -3,6 +3,8 @@
 #include "AssignMessage.h"
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -18,6 +20,19 @@ struct BioFree {
 struct CtxFree {
     void operator()(EVP_PKEY_CTX* c) const { EVP_PKEY_CTX_free(c); }
 };
+struct BnFree {
+    void operator()(BIGNUM* b) const { BN_free(b); }
+};
+
+// The public exponent is odd and at least 3.
+bool HidesTheText(const EVP_PKEY* key)
+{
+    BIGNUM* raw = nullptr;
+    if (EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_RSA_E, &raw) != 1)
+        return false;
+    std::unique_ptr<BIGNUM, BnFree> e(raw);
+    return !BN_is_negative(e.get()) && BN_is_odd(e.get()) && BN_num_bits(e.get()) >= 2;
+}
 
 } // namespace
 
@@ -27,7 +42,7 @@ RsaKey LoadRsaPublicKey(const std::string& keyText)
     RsaKey key;
     if (bio)
         key.reset(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (key && !EVP_PKEY_is_a(key.get(), "RSA"))
+    if (key && (!EVP_PKEY_is_a(key.get(), "RSA") || !HidesTheText(key.get())))
         key.reset();
     // A refused key leaves nothing behind on this thread's error queue.
     ERR_clear_error();

@@ -16,7 +16,9 @@ using RsaKey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 constexpr int kRsaKeyBits = 2048;
 
 // One PEM-encoded RSA public key (SubjectPublicKeyInfo) read from the text, up
-// to its first NUL; none when the text holds no such key.
+// to its first NUL; none when the text holds no such key, or one whose public
+// exponent is below 3 or even: with e = 1 the "ciphertext" is the padded text
+// itself, and an even exponent is no RSA key at all.
 RsaKey LoadRsaPublicKey(const std::string& keyText);
 
 // Encrypts plaintext with the key (RSAES-PKCS1-v1_5): up to 200 bytes in one

@@ -3,6 +3,11 @@
 
 #include "stdsoap2.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -95,6 +100,80 @@ TEST_F(DeviceSimTest, ServiceUrlChoiceAndRawCapabilityCodes)
     EXPECT_FALSE(ok->IsLoggedIn());
 }
 
+// Capabilities whose every address lies under base, in the schema's order.
+std::string CapabilitiesAt(const std::string& base)
+{
+    const std::pair<const char*, const char*> services[] = {{"Device", "device"},
+                                                            {"Events", "event"},
+                                                            {"Imaging", "imaging"},
+                                                            {"Media", "media"},
+                                                            {"PTZ", "ptz"}};
+    std::string caps;
+    for (const auto& [name, path] : services)
+        caps += std::string("<tt:") + name + "><tt:XAddr>" + base + "/onvif/" + path +
+                "_service</tt:XAddr></tt:" + name + ">";
+    return "<tds:Capabilities>" + caps + "</tds:Capabilities>";
+}
+
+// A port on this host that counts the connections made to it.
+struct LoopbackTrap {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    explicit LoopbackTrap(uint16_t port)
+    {
+        int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(listen(fd, 8), 0);
+    }
+    ~LoopbackTrap() { close(fd); }
+    int Connections()
+    {
+        int n = 0;
+        for (int c; (c = accept(fd, nullptr, nullptr)) >= 0; ++n)
+            close(c);
+        return n;
+    }
+};
+
+TEST_F(DeviceSimTest, ServicesNamedOnAnotherHostAreAskedOnTheCamera)
+{
+    const std::string other = "192.0.2.11";
+    LoopbackTrap trap(8099);
+    struct Case {
+        const char* what;
+        std::string base;
+        int login;
+    } cases[] = {
+        {"another camera", "http://" + other, DEVICE_OK},
+        // The camera itself serves nothing on that port: the name read fails.
+        {"this host", "http://127.0.0.1:8099", DEVICE_ERR_GET_HOSTNAME},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, Answer("GetCapabilities", CapabilitiesAt(c.base))), Camera(other)});
+        DevicePtr d = Device(kIp);
+        EXPECT_EQ(d->Login(), c.login);
+        if (c.login == DEVICE_OK) {
+            std::string uri;
+            EXPECT_EQ(d->GetStreamUri(1, &uri), DEVICE_OK);
+            bool dhcp;
+            std::string ip, mask, gateway;
+            EXPECT_EQ(d->GetNetworkInfo(&dhcp, &ip, &mask, &gateway), DEVICE_OK);
+            EXPECT_EQ(Operations(kIp),
+                      (Ops{"GetCapabilities", "GetHostname", "SetHostname", "GetDeviceInformation", "GetProfiles",
+                           "GetStreamUri", "GetNetworkInterfaces", "GetNetworkDefaultGateway"}));
+        }
+        EXPECT_TRUE(Requests(other).empty());
+        for (auto& r : Requests())
+            EXPECT_EQ(r["ip"], kIp);
+        EXPECT_EQ(trap.Connections(), 0);
+    }
+}
+
 TEST_F(DeviceSimTest, NetworkInfoReadings)
 {
     const std::string noFromDhcp =
@@ -118,8 +197,22 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
          "255.255.0.0",
          "192.0.2.254"},
         {"static /8", {{"prefix_length", 8}}, 0, false, "192.0.2.10", "255.0.0.0", "192.0.2.1"},
-        {"static /20", {{"prefix_length", 20}}, 11, false, "192.0.2.10", "-", "-"},
+        // Every prefix length a network can have.
+        {"static /20", {{"prefix_length", 20}}, 0, false, "192.0.2.10", "255.255.240.0", "192.0.2.1"},
+        {"static /23", {{"prefix_length", 23}}, 0, false, "192.0.2.10", "255.255.254.0", "192.0.2.1"},
+        {"static /25", {{"prefix_length", 25}}, 0, false, "192.0.2.10", "255.255.255.128", "192.0.2.1"},
+        {"static /1", {{"prefix_length", 1}}, 0, false, "192.0.2.10", "128.0.0.0", "192.0.2.1"},
+        {"static /32", {{"prefix_length", 32}}, 0, false, "192.0.2.10", "255.255.255.255", "192.0.2.1"},
+        {"static /0", {{"prefix_length", 0}}, 11, false, "192.0.2.10", "-", "-"},
+        {"static /33", {{"prefix_length", 33}}, 11, false, "192.0.2.10", "-", "-"},
         {"DHCP lease", {{"dhcp", true}}, 0, true, "192.0.2.10", "255.255.255.0", "192.0.2.1"},
+        {"DHCP lease /25",
+         {{"dhcp", true}, {"prefix_length", 25}},
+         0,
+         true,
+         "192.0.2.10",
+         "255.255.255.128",
+         "192.0.2.1"},
         {"DHCP, no lease shown", Answer("GetNetworkInterfaces", noFromDhcp), 0, true, "-", "-", "192.0.2.1"},
         {"no gateway", Answer("GetNetworkDefaultGateway", ""), 11, false, "192.0.2.10", "255.255.255.0", "-"},
         {"no IPv4 part", Answer("GetNetworkInterfaces", noIpv4), 11, true, "-", "-", "-"},
@@ -257,12 +350,12 @@ TEST_F(DeviceSimTest, NetworkChangeRules)
     EXPECT_FALSE(d->IsChanged());
 
     // Logged in, empty address: the cached address stays, the service URL is
-    // rebuilt from it (no port any more) and the device counts as changed.
+    // rebuilt from it with the port it had, and the device counts as changed.
     d->SetDeviceServiceUrl("http://" + kIp + ":80/onvif/device_service");
     ASSERT_EQ(d->Login(), 0);
     ASSERT_EQ(d->SetNetwork("192.0.2.1", false, "", "255.255.255.0", "192.0.2.1", &reboot), 0);
     EXPECT_EQ(d->GetIP(), kIp);
-    EXPECT_EQ(d->GetPort(), "");
+    EXPECT_EQ(d->GetPort(), "80");
     EXPECT_TRUE(d->IsChanged());
     EXPECT_EQ(d->GetNetworkSettings()->mask, "255.255.255.0");
     EXPECT_EQ(d->GetNetworkSettings()->gateway, "192.0.2.1");
@@ -304,6 +397,35 @@ TEST_F(DeviceSimTest, NetworkChangeRules)
     EXPECT_EQ(other->GetIP(), ""); // the assignment leaves the address to the lease
     EXPECT_TRUE(other->GetNetworkSettings()->dhcp);
     EXPECT_TRUE(Requests().empty());
+
+    // A camera on port 8080 is looked for there at its new address.
+    Start({Camera(kIp)});
+    DevicePtr onPort(CreateOnvifDevice(r));
+    onPort->SetDeviceServiceUrl("http://" + kIp + ":8080/onvif/device_service");
+    onPort->SetMulticastMode(true);
+    ASSERT_EQ(onPort->SetNetwork("192.0.2.1", false, "192.0.2.21", "255.255.255.0", "192.0.2.1", &reboot), 0);
+    EXPECT_EQ(onPort->GetIP(), "192.0.2.21");
+    EXPECT_EQ(onPort->GetPort(), "8080");
+}
+
+TEST_F(DeviceSimTest, MaskGoesOutAsItsPrefixAndComesBack)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    struct Case {
+        const char* mask;
+        int prefix;
+    } cases[] = {{"255.255.254.0", 23}, {"255.255.255.128", 25}, {"255.255.255.0", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        bool reboot = false;
+        ASSERT_EQ(d->SetNetwork("192.0.2.1", false, kIp, c.mask, "192.0.2.1", &reboot), 0);
+        EXPECT_EQ(State(kIp)["prefix_length"], c.prefix);
+        bool dhcp = true;
+        std::string ip, mask, gateway;
+        ASSERT_EQ(d->GetNetworkInfo(&dhcp, &ip, &mask, &gateway), 0);
+        EXPECT_EQ(mask, c.mask);
+    }
 }
 
 TEST_F(DeviceSimTest, StreamAddresses)
@@ -325,8 +447,9 @@ TEST_F(DeviceSimTest, StreamAddresses)
         {on, 1, 0, "rtsp://" + on + ":554/Profile_2"},
         {guarded, 0, 0, "rtsp://" + guarded + ":554/Profile_1"},
         {single, 0, 0, "rtsp://" + single + ":554/Main"},
-        {single, 7, DEVICE_ERR_NO_SUB_PROFILE, "-"},
-        {bare, 0, DEVICE_ERR_NO_PROFILE, "-"},
+        // A failure empties the output.
+        {single, 7, DEVICE_ERR_NO_SUB_PROFILE, ""},
+        {bare, 0, DEVICE_ERR_NO_PROFILE, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ip + " sub " + std::to_string(c.sub));
@@ -342,11 +465,23 @@ TEST_F(DeviceSimTest, StreamAddresses)
         bool media = std::count(ops.begin(), ops.end(), "GetStreamUri") == 1;
         EXPECT_EQ(media, c.result == 0 && c.uri.find("/h265") == std::string::npos);
     }
-    // A failing address request leaves the output alone, with success.
-    Start({Camera(kIp, Script("GetStreamUri", kFault))});
-    std::string uri = "before";
-    EXPECT_EQ(LoggedIn(kIp)->GetStreamUri(0, &uri), 0);
-    EXPECT_EQ(uri, "before");
+    // No address from the camera: a failure, with nothing left over in the
+    // output to be played as this camera's.
+    struct Failing {
+        const char* what;
+        json soap;
+    } failing[] = {
+        {"refused", Script("GetStreamUri", kFault)},
+        {"empty address", {{"stream_uri", ""}}},
+        {"no address", Answer("GetStreamUri", "<trt:MediaUri><tt:Timeout>PT60S</tt:Timeout></trt:MediaUri>")},
+    };
+    for (const Failing& f : failing) {
+        SCOPED_TRACE(f.what);
+        Start({Camera(kIp, f.soap)});
+        std::string uri = "rtsp://192.0.2.99/stale";
+        EXPECT_EQ(LoggedIn(kIp)->GetStreamUri(0, &uri), DEVICE_ERR_NO_PROFILE);
+        EXPECT_EQ(uri, "");
+    }
 }
 
 TEST_F(DeviceSimTest, VideoStandard)

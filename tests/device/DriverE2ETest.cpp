@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,16 +37,12 @@ struct DriverRun {
     json operator[](size_t i) const { return i < lines.size() ? lines[i] : json(); }
 };
 
-// Runs the driver for the camera at ip (account admin/admin unless given);
-// calls are separated by "+". Every line it prints must be JSON.
-DriverRun Driver(const std::string& ip, const std::vector<std::string>& calls, std::vector<std::string> options = {})
+// Runs the driver for the camera at ip (user admin, the password handed over in
+// the environment); calls are separated by "+". Every line it prints must be JSON.
+DriverRun Driver(const std::string& ip, const std::vector<std::string>& calls,
+                 const std::vector<std::string>& options = {}, const std::string& password = "admin")
 {
     std::vector<std::string> argv = {"--ip", ip, "--user", "admin"};
-    bool hasPassword = false;
-    for (auto& o : options)
-        hasPassword = hasPassword || o == "--password";
-    if (!hasPassword)
-        options.insert(options.end(), {"--password", "admin"});
     argv.insert(argv.end(), options.begin(), options.end());
     argv.insert(argv.end(), calls.begin(), calls.end());
     // Cases run in parallel: a file of this run's own.
@@ -58,7 +55,9 @@ DriverRun Driver(const std::string& ip, const std::vector<std::string>& calls, s
         cmd += " " + Quote(a);
     cmd += " 2>" + Quote(errFile);
     DriverRun run;
+    setenv("CAMVANE_PASSWORD", password.c_str(), 1);
     FILE* p = popen(cmd.c_str(), "r");
+    unsetenv("CAMVANE_PASSWORD");
     EXPECT_NE(p, nullptr);
     std::string out;
     char buf[4096];
@@ -161,7 +160,10 @@ TEST_F(DeviceSimTest, LoginEndToEnd)
     EXPECT_EQ(ok[3]["result"], 0);
     EXPECT_EQ(Operations("192.0.2.10").size(), 4u); // the second login sent nothing
 
-    EXPECT_EQ(Driver("192.0.2.10", {"Login", "+", "IsLoggedIn"}, {"--password", "nimda"})[0]["result"], 1);
+    EXPECT_EQ(Driver("192.0.2.10", {"Login", "+", "IsLoggedIn"}, {}, "nimda")[0]["result"], 1);
+    // A password on the command line is refused, not used.
+    const std::string withPassword = std::string(DEVICE_DRIVER) + " --ip 192.0.2.10 --password admin Login 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(withPassword.c_str())), 2);
     EXPECT_EQ(Driver("192.0.2.11", {"Login"})[0]["result"], 1);
 
     // No announced address: the usual one on the camera's address, no port.

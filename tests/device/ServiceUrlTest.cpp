@@ -8,8 +8,50 @@
 namespace {
 
 using orv::device::HostOfUrl;
+using orv::device::MaskOfPrefixLength;
+using orv::device::OnDeviceHost;
 using orv::device::PickServiceUrl;
 using orv::device::PortOfServiceUrl;
+
+// Whatever host an answer names, the request goes to the camera: scheme, port
+// and path stay.
+TEST(ServiceUrl, AddressesAreMovedOntoTheDevicesHost)
+{
+    struct Case {
+        const char* url;
+        const char* expected;
+    } cases[] = {
+        {"http://192.0.2.10/onvif/device_service", "http://192.0.2.10/onvif/device_service"},
+        {"http://127.0.0.1:8099/onvif/device_service", "http://192.0.2.10:8099/onvif/device_service"},
+        {"HTTPS://203.0.113.5:8443/onvif/media?x=1#y", "https://192.0.2.10:8443/onvif/media?x=1#y"},
+        {"http://[::1]:8080/onvif/media", "http://192.0.2.10:8080/onvif/media"},
+        {"http://[::1]/onvif/media", "http://192.0.2.10/onvif/media"},
+        // User info does not hide the host, and is not sent on.
+        {"http://192.0.2.10@127.0.0.1/onvif/media", "http://192.0.2.10/onvif/media"},
+        {"http://user:pw@127.0.0.1:81/onvif/media", "http://192.0.2.10:81/onvif/media"},
+        // Something gSOAP would not send over HTTP goes over HTTP.
+        {"soap.udp://127.0.0.1:3702/x", "http://192.0.2.10:3702/x"},
+        // No scheme: the text still starts with the host.
+        {"127.0.0.1:8099/onvif/device_service", "http://192.0.2.10:8099/onvif/device_service"},
+        // A port that is no port is left out; a query or fragment gets a path.
+        {"http://127.0.0.1:80a/x", "http://192.0.2.10/x"},
+        {"http://127.0.0.1:0/x", "http://192.0.2.10/x"},
+        {"http://127.0.0.1:65536/x", "http://192.0.2.10/x"},
+        {"http://127.0.0.1:065535/x", "http://192.0.2.10/x"},
+        {"http://127.0.0.1:08080/x", "http://192.0.2.10:8080/x"},
+        {"http://127.0.0.1?@evil/", "http://192.0.2.10/?@evil/"},
+        {"http://127.0.0.1#@evil/", "http://192.0.2.10/#@evil/"},
+        {"http://127.0.0.1", "http://192.0.2.10"},
+        {"http://", "http://192.0.2.10"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OnDeviceHost(c.url, "192.0.2.10"), c.expected) << c.url;
+        if (*c.expected)
+            EXPECT_EQ(HostOfUrl(c.expected), "192.0.2.10") << c.url;
+    }
+    EXPECT_EQ(OnDeviceHost("http://192.0.2.10/x", ""), "");
+}
 
 TEST(ServiceUrl, PicksOneAddressPreferringTheDevicesOwnHost)
 {
@@ -22,7 +64,9 @@ TEST(ServiceUrl, PicksOneAddressPreferringTheDevicesOwnHost)
         {"http://[2001:db8::1]/onvif/device_service http://192.0.2.10:8080/onvif/device_service", "192.0.2.10",
          "http://192.0.2.10:8080/onvif/device_service"},
         {"http://169.254.1.1/a http://192.0.2.10/b", "192.0.2.10", "http://192.0.2.10/b"},
-        {"http://169.254.1.1/a http://192.0.2.11/b", "192.0.2.10", "http://169.254.1.1/a"},
+        // None on the device's host: the first, moved onto it.
+        {"http://169.254.1.1/a http://192.0.2.11/b", "192.0.2.10", "http://192.0.2.10/a"},
+        {"http://127.0.0.1:8099/a", "192.0.2.10", "http://192.0.2.10:8099/a"},
         // A host that merely starts with the address is another host.
         {"http://192.0.2.100/a http://192.0.2.10/b", "192.0.2.10", "http://192.0.2.10/b"},
         {"  \thttp://192.0.2.10/a\n", "192.0.2.10", "http://192.0.2.10/a"},
@@ -39,6 +83,29 @@ TEST(ServiceUrl, HostOfUrl)
     EXPECT_EQ(HostOfUrl("http://user:pw@192.0.2.10/x"), "192.0.2.10");
     EXPECT_EQ(HostOfUrl("http://[2001:db8::1]:80/x"), "[2001:db8::1]");
     EXPECT_EQ(HostOfUrl("192.0.2.10/x"), "");
+}
+
+TEST(ServiceUrl, MaskOfEveryPrefixLength)
+{
+    struct Case {
+        int prefix;
+        const char* mask;
+    } cases[] = {
+        {1, "128.0.0.0"},
+        {8, "255.0.0.0"},
+        {16, "255.255.0.0"},
+        {20, "255.255.240.0"},
+        {23, "255.255.254.0"},
+        {24, "255.255.255.0"},
+        {25, "255.255.255.128"},
+        {31, "255.255.255.254"},
+        {32, "255.255.255.255"},
+        {0, ""},
+        {33, ""},
+        {-1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MaskOfPrefixLength(c.prefix), c.mask) << c.prefix;
 }
 
 TEST(ServiceUrl, PortDigitsBetweenColonAndSlash)

@@ -2,9 +2,12 @@
 // line and calls IDevice operations on it by name, in order, printing one JSON
 // line per call with its result and outputs.
 //
-//   device_driver --ip A [--mac M] [--model X] [--xaddrs TEXT] [--user U]
-//                 [--password P] [--supports-pubkey] [--own-model]
+//   CAMVANE_PASSWORD=P device_driver --ip A [--mac M] [--model X] [--xaddrs TEXT]
+//                 [--user U] [--supports-pubkey] [--own-model]
 //                 OPERATION [ARG...] [+ OPERATION [ARG...]]...
+//
+// The password comes from the environment, never from the command line, where
+// every user of the machine could read it in the process list.
 //
 // Booleans are 0 or 1. Extra steps: Sleep MS; WaitCapabilities MS (repeats
 // RefreshCapabilities every 100 ms until it gives 0 or MS have passed).
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -224,8 +228,6 @@ int main(int argc, char** argv)
             record.xaddrs = value();
         else if (a == "--user")
             user = value();
-        else if (a == "--password")
-            password = value();
         else if (a == "--supports-pubkey")
             record.supportsPubKey = true;
         else if (a == "--own-model")
@@ -235,6 +237,8 @@ int main(int argc, char** argv)
     }
     if (record.ip.empty())
         return Usage("--ip is required");
+    if (const char* secret = std::getenv("CAMVANE_PASSWORD"))
+        password = secret;
     if (record.mac.empty())
         record.mac = "001200000000";
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ONVIFDiscover.h"
+#include "PeerAddress.h"
 #include "ProbeMatch.h"
 #include "ProbeMessage.h"
 #include "XmlElement.h"
@@ -150,6 +151,97 @@ TEST(ParseProbeMatch, NotAnAnswer)
         EXPECT_FALSE(Accepted(f)) << text;
     }
     EXPECT_FALSE(Accepted(Parse(BuildProbeMessage(BuildMessageId())))); // our own probe coming back
+}
+
+// Every device found gets the fleet's login: an answer must not point it at
+// this host or at a group.
+TEST(ParseProbeMatch, XAddrsOnThisHostOrAGroupAreLeftOut)
+{
+    const std::string good = "http://192.0.2.10/onvif/device_service";
+    struct Case {
+        std::string announced;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {good, good},
+        {"http://127.0.0.1:8099/onvif/device_service", ""},
+        {"http://127.0.0.1:8099/x " + good, good},
+        {good + "  http://0.0.0.0/x\thttp://255.255.255.255/y", good},
+        {"http://239.255.255.250:3702/x http://224.0.0.251/y http://localhost/z", ""},
+        {"http://[::1]/x http://[ff02::1]/y " + good + " http://[2001:db8::1]/z", good + " http://[2001:db8::1]/z"},
+        // Spacing is kept as it was when nothing is left out.
+        {" " + good + "\n http://camera.local/x ", " " + good + "\n http://camera.local/x "},
+    };
+    for (const Case& c : cases) {
+        Answer a;
+        a.xaddrs = "<d:XAddrs>" + c.announced + "</d:XAddrs>";
+        ProbeMatchFields f = Parse(a.Text());
+        EXPECT_TRUE(Accepted(f)) << c.announced;
+        EXPECT_EQ(c.kept, f.xaddrs) << c.announced;
+    }
+}
+
+TEST(PeerAddress, UsableServiceHosts)
+{
+    struct Case {
+        const char* host;
+        bool usable;
+    } cases[] = {
+        {"192.0.2.10", true},
+        {"169.254.3.4", true},
+        {"camera.local", true},
+        {"[2001:db8::1]", true},
+        {"127.0.0.1", false},
+        {"127.9.9.9", false},
+        {"127.1", false},
+        {"0x7f000001", false},
+        {"2130706433", false},
+        {"0.0.0.0", false},
+        {"0", false},
+        {"0.1.2.3", false},
+        {"255.255.255.255", false},
+        {"224.0.0.251", false},
+        {"239.255.255.250", false},
+        {"240.0.0.1", false},
+        {"localhost", false},
+        {"LocalHost.", false},
+        {"cam.localhost", false},
+        {"[::1]", false},
+        {"[::]", false},
+        {"[ff02::1]", false},
+        {"[::ffff:127.0.0.1]", false},
+        {"[::ffff:192.0.2.1]", true},
+        {"[::1", false},
+        {"[not-v6]", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.usable, IsUsableServiceHost(c.host)) << c.host;
+}
+
+TEST(PeerAddress, SplitUrlFindsTheHostAClientWouldConnectTo)
+{
+    struct Case {
+        const char* url;
+        const char *scheme, *host, *port, *rest;
+    } cases[] = {
+        {"http://192.0.2.10:80/onvif/x?a#b", "http", "192.0.2.10", "80", "/onvif/x?a#b"},
+        {"http://u:p@127.0.0.1:81/x", "http", "127.0.0.1", "81", "/x"},
+        {"http://192.0.2.10@127.0.0.1/x", "http", "127.0.0.1", "", "/x"},
+        {"https://[::1]:8443/x", "https", "[::1]", "8443", "/x"},
+        {"http://[::1/x", "http", "[::1", "", "/x"},
+        {"127.0.0.1:8099/x", "", "127.0.0.1", "8099", "/x"},
+        {"http://127.0.0.1?x://y", "http", "127.0.0.1", "", "?x://y"},
+        {"/x://y", "", "", "", "/x://y"},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        UrlParts p = SplitUrl(c.url);
+        EXPECT_EQ(c.scheme, p.scheme) << c.url;
+        EXPECT_EQ(c.host, p.host) << c.url;
+        EXPECT_EQ(c.port, p.port) << c.url;
+        EXPECT_EQ(c.rest, p.rest) << c.url;
+    }
 }
 
 TEST(SameSegment, Table)

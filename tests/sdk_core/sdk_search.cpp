@@ -1,8 +1,11 @@
-// camvane_sdk_search <local-address> [user] [password]
+// CAMVANE_PASSWORD=P camvane_sdk_search <local-address> [user]
 // Searches through the camera SDK (mDNS, then WS-Discovery), prints both device
 // maps, then logs in to every camera on the local segment and prints what it
 // read. Runs only inside the network sandbox (tests/sandbox/netsandbox.py).
+// The password comes from the environment ("admin" when it is not set), never
+// from the command line, where every user could read it in the process list.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "IDevice.h"
@@ -24,13 +27,14 @@ void PrintMap(const char* title, DeviceMap* map)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: %s <local-IPv4-address> [user] [password]\n", argv[0]);
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: CAMVANE_PASSWORD=<password> %s <local-IPv4-address> [user]\n", argv[0]);
         return 2;
     }
     camvane::test::RequirePrivateNetns();
     const std::string user = argc > 2 ? argv[2] : "admin";
-    const std::string password = argc > 3 ? argv[3] : "admin";
+    const char* secret = std::getenv("CAMVANE_PASSWORD");
+    const std::string password = secret ? secret : "admin";
 
     IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
     if (!sdk) {

@@ -344,11 +344,11 @@ TEST(Assign, RefusedValuesSendNothing)
     const std::vector<std::string> host = {"020000000001"};
     const Case cases[] = {
         {"no adapter", Device(), "255.255.255.0", {}, ASSIGN_NO_ADAPTER},
-        {"MAC with colons", with(Device(), &DeviceFields::mac, "00:12:aa:bb"), "255.255.255.0", host,
+        {"MAC with an underscore", with(Device(), &DeviceFields::mac, "0012aabb_c01"), "255.255.255.0", host,
          ASSIGN_VALUES_REFUSED},
-        {"password with markup", with(Device(), &DeviceFields::password, "x</password>"), "255.255.255.0", host,
-         ASSIGN_VALUES_REFUSED},
-        {"mask with &", Device(), "255.255.255.0&", host, ASSIGN_VALUES_REFUSED},
+        {"empty MAC", with(Device(), &DeviceFields::mac, ""), "255.255.255.0", host, ASSIGN_VALUES_REFUSED},
+        {"password with a NUL byte", with(Device(), &DeviceFields::password, std::string("x\0y", 3)), "255.255.255.0",
+         host, ASSIGN_VALUES_REFUSED},
         {"plain message over 6000 bytes", with(Device(), &DeviceFields::userName, std::string(5600, 'u')),
          "255.255.255.0", host, ASSIGN_VALUES_REFUSED},
         {"encrypted text over 3200 bytes", with(Device(true), &DeviceFields::userName, std::string(2900, 'u')),
@@ -369,6 +369,48 @@ TEST(Assign, RefusedValuesSendNothing)
     json sent = SettledDatagrams(sim);
     ASSERT_EQ(1u, sent.size());
     EXPECT_LE(sent[0]["len"].get<size_t>(), kMessageBufferSize);
+}
+
+// A fleet password with '&' still readdresses its cameras: the camera reads
+// back exactly what was set, on both roads.
+TEST(Assign, MarkupInValuesReachesTheCameraAsItWas)
+{
+    SimControl sim;
+    sim.SetCameras(json::array(
+        {Camera({{"apply", false}}), Camera({{"apply", false}, {"pubkey", true}}, "0012aabbcc02", "169.254.10.21")}));
+    for (bool pubKey : {false, true}) {
+        SCOPED_TRACE(pubKey ? "encrypted" : "plain");
+        sim.Call("assign_clear");
+        DeviceFields dev = Device(pubKey, pubKey ? "0012aabbcc02" : kMac);
+        dev.userName = "<op>";
+        dev.password = "R&D</password><x>";
+        ASSERT_EQ(ASSIGN_OK,
+                  MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.61", "255.255.255.0", "", nullptr));
+        json sets = Datagrams(sim, "SET");
+        ASSERT_EQ(1u, sets.size());
+        EXPECT_EQ(pubKey, sets[0]["encrypted"]);
+        ASSERT_TRUE(sets[0].contains("fields")) << sets[0].dump();
+        EXPECT_EQ("<op>", sets[0]["fields"]["userName"]);
+        EXPECT_EQ("R&D</password><x>", sets[0]["fields"]["password"]);
+        EXPECT_EQ("192.0.2.61", sets[0]["fields"]["ipAddress"]);
+    }
+}
+
+TEST(Assign, MacWithDashesIsSentAsItWasFound)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({Camera()}));
+    AssignWaits quick;
+    quick.replyTimeoutMs = 300; // no camera answers to that spelling
+    DeviceFields dev = Device(false, "00-12-AA-BB-CC-01");
+    ASSERT_EQ(ASSIGN_OK,
+              MulticastAddressAssigner(quick).Assign(dev, kLocalIp, false, "192.0.2.62", "255.255.255.0", "", nullptr));
+    json sets = SettledDatagrams(sim, "SET");
+    ASSERT_EQ(1u, sets.size());
+    EXPECT_EQ("00-12-AA-BB-CC-01", sets[0]["mac"]);
+    const std::string text = sets[0]["text"];
+    EXPECT_EQ(0u, text.find("SET_00-12-AA-BB-CC-01_" + HostLocalMac() + "_<assignAddressParameters>"));
+    EXPECT_NE(std::string::npos, text.find("<macAddress>00-12-AA-BB-CC-01</macAddress>"));
 }
 
 TEST(Assign, LocalAddressThatIsNotTheHostsGivesNoSocket)

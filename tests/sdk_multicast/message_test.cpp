@@ -63,38 +63,64 @@ TEST(MulticastMessage, KeyRequestHasNoTrailingSeparator)
     EXPECT_EQ("GetPubKey_0012aabbcc01_5254000A0B0C", KeyRequestText(kDev, kLocal));
 }
 
-TEST(MulticastMessage, ValuesThatWouldChangeTheXmlAreRefused)
+TEST(MulticastMessage, ValuesAreEscapedAsXmlText)
+{
+    AssignValues v = StaticValues();
+    v.devMac = "00-12-AA-BB-CC-01"; // as a camera's scope may give it: sent as it is
+    v.userName = "<admin>";
+    v.password = "a&b<c>d&amp;";
+    v.gateway = "192.0.2.1&";
+    EXPECT_EQ("SET_00-12-AA-BB-CC-01_5254000A0B0C_"
+              "<assignAddressParameters><hardwareAddress>00-12-AA-BB-CC-01</hardwareAddress>"
+              "<address>192.0.2.50</address><userName>&lt;admin&gt;</userName>"
+              "<password>a&amp;b&lt;c&gt;d&amp;amp;</password>"
+              "<networkParameters><addressType>TCP/IP</addressType><dhcpEnabled>false</dhcpEnabled>"
+              "<ipAddress>192.0.2.50</ipAddress><subnetMask>255.255.255.0</subnetMask>"
+              "<gateway>192.0.2.1&amp;</gateway><macAddress>00-12-AA-BB-CC-01</macAddress></networkParameters>"
+              "</assignAddressParameters>",
+              MessagePrefix(v.devMac, kLocal) + AssignXml(v));
+    EXPECT_EQ("&lt;/password&gt;&amp;", XmlEscaped("</password>&"));
+    EXPECT_EQ("p@ss w0rd!\"'", XmlEscaped("p@ss w0rd!\"'"));
+}
+
+TEST(MulticastMessage, OnlyValuesThatBreakTheFramingAreRefused)
 {
     struct Case {
         const char* what;
         std::string AssignValues::*field;
-        const char* value;
-        bool safe;
+        std::string value;
+        bool kept;
     };
     const Case cases[] = {
         {"upper-case MAC", &AssignValues::devMac, "0012AABBCC01", true},
-        {"MAC of 11 digits", &AssignValues::devMac, "0012aabbcc0", false},
-        {"MAC of 13 digits", &AssignValues::devMac, "0012aabbcc012", false},
-        {"MAC with colons", &AssignValues::devMac, "00:12:aa:bb:cc", false},
-        {"MAC with a non-hex letter", &AssignValues::devMac, "0012aabbccg1", false},
+        {"MAC with dashes", &AssignValues::devMac, "00-12-aa-bb-cc-01", true},
+        {"MAC with colons", &AssignValues::devMac, "00:12:aa:bb:cc:01", true},
+        {"MAC of 11 digits", &AssignValues::devMac, "0012aabbcc0", true},
+        {"MAC with an underscore", &AssignValues::devMac, "0012aabb_c01", false},
+        {"MAC with a new line", &AssignValues::devMac, "0012aabbcc01\n", false},
+        {"MAC with a control character", &AssignValues::devMac,
+         "0012aa\x01"
+         "bbcc01",
+         false},
+        {"MAC with DEL", &AssignValues::devMac, "0012aabbcc01\x7f", false},
         {"empty MAC", &AssignValues::devMac, "", false},
         {"empty address (DHCP)", &AssignValues::ip, "", true},
-        {"address with markup", &AssignValues::ip, "192.0.2.5</ipAddress>", false},
-        {"password with punctuation", &AssignValues::password, "p@ss w0rd!\"'", true},
-        {"password with <", &AssignValues::password, "a<b", false},
-        {"password with >", &AssignValues::password, "a>b", false},
-        {"password with &", &AssignValues::password, "a&amp;b", false},
-        {"user name with <", &AssignValues::userName, "<admin", false},
-        {"mask with &", &AssignValues::mask, "255.255.255.0&", false},
-        {"gateway with >", &AssignValues::gateway, ">", false},
+        {"address with markup", &AssignValues::ip, "192.0.2.5</ipAddress>", true},
+        {"password with <, > and &", &AssignValues::password, "a<b>c&d", true},
+        {"password with an underscore", &AssignValues::password, "a_b", true},
+        {"password with a NUL byte", &AssignValues::password, std::string("ab\0cd", 5), false},
+        {"user name with a NUL byte", &AssignValues::userName, std::string("\0", 1), false},
+        {"mask with &", &AssignValues::mask, "255.255.255.0&", true},
+        {"gateway with >", &AssignValues::gateway, ">", true},
     };
     for (const Case& c : cases) {
         AssignValues v = StaticValues();
         v.*c.field = c.value;
-        EXPECT_EQ(c.safe, ValuesAreSafe(v, kLocal)) << c.what;
+        EXPECT_EQ(c.kept, ValuesKeepFraming(v, kLocal)) << c.what;
     }
-    EXPECT_FALSE(ValuesAreSafe(StaticValues(), "")) << "no local MAC";
-    EXPECT_FALSE(ValuesAreSafe(StaticValues(), "5254000A0B0")) << "short local MAC";
+    EXPECT_FALSE(ValuesKeepFraming(StaticValues(), "")) << "no local MAC";
+    EXPECT_FALSE(ValuesKeepFraming(StaticValues(), "5254_00A0B0C")) << "local MAC with an underscore";
+    EXPECT_TRUE(ValuesKeepFraming(StaticValues(), "5254000A0B0")) << "short local MAC";
 }
 
 // A received datagram in a buffer of exactly its size, so that any read past
@@ -124,7 +150,10 @@ TEST(MulticastMessage, KeyComesOnlyFromThisCamerasAnswerToThisHost)
         {"prefix not at the start", "x" + prefix + "KEY", false, ""},
         {"another host", "GetPubKeyResponse_0012aabbcc01_5254000A0B0D_KEY", false, ""},
         {"another camera", "GetPubKeyResponse_0012aabbcc02_5254000A0B0C_KEY", false, ""},
-        {"MAC in another case", "GetPubKeyResponse_0012AABBCC01_5254000A0B0C_KEY", false, ""},
+        // A camera may write either MAC in either case.
+        {"camera MAC in another case", "GetPubKeyResponse_0012AABBCC01_5254000A0B0C_KEY", true, "KEY"},
+        {"local MAC in another case", "GetPubKeyResponse_0012aabbcc01_5254000a0b0c_KEY", true, "KEY"},
+        {"the word in another case", "getpubkeyresponse_0012aabbcc01_5254000A0B0C_KEY", false, ""},
         {"cut inside the prefix", prefix.substr(0, prefix.size() - 1), false, ""},
         {"only the word", "GetPubKeyResponse", false, ""},
         {"our own request", "GetPubKey_0012aabbcc01_5254000A0B0C", false, ""},
@@ -154,7 +183,8 @@ TEST(MulticastMessage, ReplyConfirmsOnlyWithSuccessAndTheMacWithinItsLength)
         {"after a NUL byte", std::string("\0SUCCESS_0012aabbcc01", 21), all, true},
         {"no MAC", "SUCCESS", all, false},
         {"another MAC", "SUCCESS_0012aabbcc02", all, false},
-        {"MAC in another case", "SUCCESS_0012AABBCC01", all, false},
+        {"MAC in another case", "SUCCESS_0012AABBCC01", all, true},
+        {"the word in another case", "success_0012aabbcc01", all, false},
         {"no SUCCESS", "FAILED_0012aabbcc01", all, false},
         {"MAC cut by the length", "SUCCESS_0012aabbcc01", 19, false},
         {"SUCCESS cut by the length", "0012aabbcc01SUCCESS", 18, false},

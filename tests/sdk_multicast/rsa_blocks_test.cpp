@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
@@ -42,6 +45,29 @@ std::string PublicPem(EVP_PKEY* key)
 std::string PrivatePem(EVP_PKEY* key)
 {
     return Pem([key](BIO* bio) { PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr); });
+}
+
+// A public key with the modulus of base and the public exponent e.
+RsaKey WithExponent(EVP_PKEY* base, unsigned long e)
+{
+    BIGNUM* n = nullptr;
+    EVP_PKEY_get_bn_param(base, OSSL_PKEY_PARAM_RSA_N, &n);
+    BIGNUM* exponent = BN_new();
+    BN_set_word(exponent, e);
+    OSSL_PARAM_BLD* build = OSSL_PARAM_BLD_new();
+    OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_N, n);
+    OSSL_PARAM_BLD_push_BN(build, OSSL_PKEY_PARAM_RSA_E, exponent);
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(build);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr);
+    EVP_PKEY* key = nullptr;
+    if (EVP_PKEY_fromdata_init(ctx) > 0)
+        EVP_PKEY_fromdata(ctx, &key, EVP_PKEY_PUBLIC_KEY, params);
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(build);
+    BN_free(exponent);
+    BN_free(n);
+    return RsaKey(key);
 }
 
 std::string DecryptBlock(EVP_PKEY* key, const unsigned char* in, size_t len)
@@ -141,6 +167,29 @@ TEST_F(MulticastRsa, UnusableKeysAreRefused)
     EXPECT_TRUE(LoadRsaPublicKey(pem));
     EXPECT_TRUE(LoadRsaPublicKey(PublicPem(shortKey.get()))); // a key, refused later for its size
     EXPECT_FALSE(LoadRsaPublicKey(PublicPem(ecKey.get())));
+}
+
+// With e = 1 the "ciphertext" is the padded text itself; an even exponent
+// is no RSA key. Such keys are refused before anything is encrypted.
+TEST_F(MulticastRsa, ExponentsThatDoNotHideTheTextAreRefused)
+{
+    const std::string secret = "<password>Pa55word</password>";
+    struct Case {
+        unsigned long e;
+        bool usable;
+    } cases[] = {{1, false}, {2, false}, {4, false}, {65536, false}, {3, true}, {65537, true}};
+    for (const Case& c : cases) {
+        RsaKey key = WithExponent(s_key, c.e);
+        ASSERT_TRUE(key) << c.e;
+        const std::string pem = PublicPem(key.get());
+        std::vector<unsigned char> out(kCipherBufferSize, 0);
+        int n = RsaEncryptInBlocks(reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), pem,
+                                   out.data(), out.size());
+        EXPECT_EQ(c.usable ? 256 : -1, n) << c.e;
+        EXPECT_EQ(c.usable, static_cast<bool>(LoadRsaPublicKey(pem))) << c.e;
+        const std::string written(out.begin(), out.end());
+        EXPECT_EQ(std::string::npos, written.find("Pa55word")) << c.e;
+    }
 }
 
 } // namespace

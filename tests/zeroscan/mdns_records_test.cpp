@@ -158,21 +158,39 @@ TEST(ZeroscanRecords, TxtKeys)
     }
 }
 
+// Only the address the answer came from is ever reported, and only when it
+// can be a camera's: a record that names this host, a group or some other
+// address would send the login with the fleet's password there.
 TEST(ZeroscanRecords, AddressToReport)
 {
     const uint32_t sender = inet_addr("192.0.2.10"), other = inet_addr("192.0.2.20"), ll = inet_addr("169.254.1.1");
+    const uint32_t loopback = inet_addr("127.0.0.1");
     struct {
+        const char* what;
+        uint32_t from;
         std::vector<uint32_t> listed;
         uint32_t expected;
     } cases[] = {
-        {{}, sender},           // no A record: the sender
-        {{ll, sender}, sender}, // the sender is one of the camera's addresses
-        {{other, ll}, other},   // answered for by someone else: the camera's first address
+        {"no A record", sender, {}, sender},
+        {"the sender among the A records", sender, {ll, sender}, sender},
+        {"A records of someone else", sender, {other, ll}, 0},
+        {"A record of loopback", sender, {loopback}, 0},
+        {"A record of the unspecified address", sender, {inet_addr("0.0.0.0")}, 0},
+        {"A record of the broadcast address", sender, {inet_addr("255.255.255.255")}, 0},
+        {"A record of a group", sender, {inet_addr("224.0.0.251")}, 0},
+        {"a link-local sender", ll, {ll}, ll},
+        {"sent from loopback", loopback, {loopback}, 0},
+        {"sent from loopback, no A record", inet_addr("127.3.4.5"), {}, 0},
+        {"sent from 0.0.0.0", inet_addr("0.0.0.0"), {}, 0},
+        {"sent from 0.1.2.3", inet_addr("0.1.2.3"), {}, 0},
+        {"sent from a group", inet_addr("239.255.255.250"), {}, 0},
+        {"sent from the reserved block", inet_addr("240.0.0.1"), {}, 0},
+        {"sent from the broadcast address", inet_addr("255.255.255.255"), {}, 0},
     };
     for (const auto& c : cases) {
         MdnsCamera cam;
         cam.addresses = c.listed;
-        EXPECT_EQ(c.expected, ChooseCameraAddress(cam, sender));
+        EXPECT_EQ(c.expected, ChooseCameraAddress(cam, c.from)) << c.what;
     }
 }
 

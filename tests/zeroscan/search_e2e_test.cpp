@@ -168,6 +168,36 @@ TEST(ZeroscanSearch, MalformedAnswersAreIgnored)
     EXPECT_EQ(10, sim.Call("mdns_log")["answers_sent"]);
 }
 
+// Every camera reported gets the fleet's login: only the address an answer
+// came from is reported, and only when the answer's A records list it.
+TEST(ZeroscanSearch, AnswersNamingAnotherAddressAreNotReported)
+{
+    SimControl sim;
+    json claimsE = Camera("192.0.2.53", "0012aabbcc53", {{"mac", "0012aabbcc54"}, {"addresses", {"127.0.0.1"}}});
+    sim.SetCameras(json::array({
+        Camera("192.0.2.50", "0012aabbcc50", {{"addresses", {"127.0.0.1"}}}),
+        Camera("192.0.2.51", "0012aabbcc51", {{"addresses", {"192.0.2.99"}}}),
+        Camera("192.0.2.52", "0012aabbcc52", {{"addresses", {"224.0.0.251", "255.255.255.255", "0.0.0.0"}}}),
+        claimsE,
+        Camera("192.0.2.54", "0012aabbcc54", {{"delay_ms", 300}}), // after the false answer for it
+        Camera("192.0.2.55", "0012aabbcc55",
+               {{"xaddrs", "http://127.0.0.1:8099/onvif/device_service http://192.0.2.55/onvif/device_service"}}),
+        Camera("192.0.2.56", "0012aabbcc56", {{"addresses", {"169.254.9.9", "192.0.2.56"}}}),
+    }));
+    Search s;
+    s.Run();
+    ASSERT_EQ(1u, s.results.done.size());
+    auto found = s.results.ByMac();
+    EXPECT_EQ(3u, found.size());
+    EXPECT_EQ(std::vector<int>{3}, s.results.done);
+    EXPECT_EQ("192.0.2.54", found["0012aabbcc54"].ip);
+    EXPECT_EQ("192.0.2.55", found["0012aabbcc55"].ip);
+    EXPECT_EQ("http://192.0.2.55/onvif/device_service", found["0012aabbcc55"].xaddrs);
+    EXPECT_EQ("192.0.2.56", found["0012aabbcc56"].ip);
+    for (const DiscoverDeviceInfo& info : s.results.found)
+        EXPECT_NE("127.0.0.1", info.ip);
+}
+
 TEST(ZeroscanSearch, PortHeldExclusivelyGetsUnicastAnswers)
 {
     SimControl sim;
