@@ -11,12 +11,12 @@
 namespace {
 
 // Index 0 is the source language and needs no file.
-const char* const kLanguageFiles[Linguaset::kLanguageCount] = {nullptr, ":/i18n/camvane_de.qm",
-                                                              ":/i18n/camvane_es.qm"};
+const char* const kLanguageFiles[Linguaset::kLanguageCount] = {nullptr, ":/i18n/camvane_de.qm", ":/i18n/camvane_es.qm"};
 
 } // namespace
 
-Linguaset* Linguaset::GetInstance() {
+Linguaset* Linguaset::GetInstance()
+{
     // Never destroyed: windows may unregister while the process winds down.
     static Linguaset* const instance = new Linguaset;
     return instance;
@@ -25,7 +25,8 @@ Linguaset* Linguaset::GetInstance() {
 Linguaset::Linguaset() = default;
 Linguaset::~Linguaset() = default;
 
-void Linguaset::RegisterWidget(ITranslatorWidget* widget) {
+void Linguaset::RegisterWidget(ITranslatorWidget* widget)
+{
     if (widget == nullptr) {
         return;
     }
@@ -36,19 +37,22 @@ void Linguaset::RegisterWidget(ITranslatorWidget* widget) {
     }
 }
 
-void Linguaset::ReMoveWidget(ITranslatorWidget* widget) {
+void Linguaset::ReMoveWidget(ITranslatorWidget* widget)
+{
     m_widgets.erase(std::remove_if(m_widgets.begin(), m_widgets.end(),
                                    [widget](const Entry& entry) { return entry.widget == widget; }),
                     m_widgets.end());
 }
 
-bool Linguaset::IsRegistered(const Entry& entry) const {
+bool Linguaset::IsRegistered(const Entry& entry) const
+{
     return std::any_of(m_widgets.begin(), m_widgets.end(), [&entry](const Entry& current) {
         return current.widget == entry.widget && current.serial == entry.serial;
     });
 }
 
-bool Linguaset::LoadLanguage(int language) {
+bool Linguaset::LoadLanguage(int language)
+{
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator.get());
         m_translator.reset();
@@ -66,7 +70,8 @@ bool Linguaset::LoadLanguage(int language) {
     return true;
 }
 
-bool Linguaset::TranslationLan(int language) {
+bool Linguaset::TranslationLan(int language)
+{
     if (language < 0 || language >= kLanguageCount) {
         return false;
     }

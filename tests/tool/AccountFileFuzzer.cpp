@@ -6,7 +6,8 @@
 
 #include "AccountManager.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     static const AccountManager store("MQZXWKRPNVTLJHGYBZQMXWRKPVNTJLHYGQB");
     const QByteArray text(reinterpret_cast<const char*>(data), static_cast<int>(size));
     std::string user;

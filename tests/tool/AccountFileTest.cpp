@@ -34,7 +34,8 @@ const QByteArray kOversizedUserLength =
 
 class AccountFileTest : public ScratchFolderTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         AccountManager::ReleaseInstance();
         ScratchFolderTest::TearDown();
     }
@@ -42,7 +43,8 @@ protected:
     const AccountManager m_store{kDefaultKey};
 };
 
-TEST_F(AccountFileTest, LinesMatchTheGoldenOnes) {
+TEST_F(AccountFileTest, LinesMatchTheGoldenOnes)
+{
     MakeArvFolder();
     for (const Golden& g : kGolden) {
         ASSERT_TRUE(m_store.WriteAccount(g.user, g.password)) << g.user;
@@ -55,21 +57,24 @@ TEST_F(AccountFileTest, LinesMatchTheGoldenOnes) {
     }
 }
 
-TEST_F(AccountFileTest, BlockCountFollowsTheTextLength) {
+TEST_F(AccountFileTest, BlockCountFollowsTheTextLength)
+{
     // 4 + 16k + 4 + 16m bytes, two digits each: 14 bytes take one block, 15 two.
     EXPECT_EQ(kGolden[2].line.size(), 2 * (4 + 16 + 4 + 32));
     EXPECT_EQ(m_store.MakeLine(std::string(14, 'u'), std::string(15, 'p')).size(), 2 * (4 + 16 + 4 + 32) + 1);
     EXPECT_EQ(m_store.MakeLine(std::string(30, 'u'), std::string(31, 'p')).size(), 2 * (4 + 32 + 4 + 48) + 1);
 }
 
-TEST_F(AccountFileTest, StoreOfTheBuildKeyWritesTheGoldenLineUnderTheDefaultKey) {
+TEST_F(AccountFileTest, StoreOfTheBuildKeyWritesTheGoldenLineUnderTheDefaultKey)
+{
     if (std::string(CAMVANE_ACCOUNT_KEY) != kDefaultKey) {
         GTEST_SKIP() << "built with another account key";
     }
     EXPECT_EQ(AccountManager::GetInstance()->MakeLine("admin", "1234"), kGolden[0].line + '\n');
 }
 
-TEST_F(AccountFileTest, RoundTrips) {
+TEST_F(AccountFileTest, RoundTrips)
+{
     MakeArvFolder();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"admin", "1234"},
@@ -88,7 +93,8 @@ TEST_F(AccountFileTest, RoundTrips) {
     }
 }
 
-TEST_F(AccountFileTest, ReadRules) {
+TEST_F(AccountFileTest, ReadRules)
+{
     const QByteArray admin = kGolden[0].line;
     const QByteArray other = kGolden[2].line;
     struct Case {
@@ -119,7 +125,8 @@ TEST_F(AccountFileTest, ReadRules) {
     }
 }
 
-TEST_F(AccountFileTest, LineOfAnotherKeyYieldsNothing) {
+TEST_F(AccountFileTest, LineOfAnotherKeyYieldsNothing)
+{
     const AccountManager other("another key, thirty-two bytes ..");
     const QByteArray line = other.MakeLine("admin", "1234");
     std::string user;
@@ -132,7 +139,8 @@ TEST_F(AccountFileTest, LineOfAnotherKeyYieldsNothing) {
     EXPECT_EQ(password, "1234");
 }
 
-TEST_F(AccountFileTest, MissingFileLeavesTheTexts) {
+TEST_F(AccountFileTest, MissingFileLeavesTheTexts)
+{
     std::string user = "kept";
     std::string password = "also kept";
     m_store.ReadAccount(user, password);
@@ -140,7 +148,8 @@ TEST_F(AccountFileTest, MissingFileLeavesTheTexts) {
     EXPECT_EQ(password, "also kept");
 }
 
-TEST_F(AccountFileTest, FileIsReadableByItsOwnerOnly) {
+TEST_F(AccountFileTest, FileIsReadableByItsOwnerOnly)
+{
     MakeArvFolder();
     const mode_t previous = ::umask(0);
     ASSERT_TRUE(m_store.WriteAccount("admin", "1234"));
@@ -155,7 +164,8 @@ TEST_F(AccountFileTest, FileIsReadableByItsOwnerOnly) {
     ::umask(previous);
 }
 
-TEST_F(AccountFileTest, AccountTooLongForOneLineIsRefusedAndTheOldFileKept) {
+TEST_F(AccountFileTest, AccountTooLongForOneLineIsRefusedAndTheOldFileKept)
+{
     WriteArvFile(QStringLiteral("account.dt"), kGolden[0].line + '\n');
     // 7 + 9 blocks: 8 + 16 x 16 = 264 bytes would be needed.
     EXPECT_FALSE(m_store.WriteAccount(std::string(110, 'u'), std::string(127, 'p')));
@@ -164,12 +174,14 @@ TEST_F(AccountFileTest, AccountTooLongForOneLineIsRefusedAndTheOldFileKept) {
     EXPECT_EQ(ReadArvFile(QStringLiteral("account.dt")), kGolden[0].line + '\n');
 }
 
-TEST_F(AccountFileTest, WriteDoesNotCreateTheFolder) {
+TEST_F(AccountFileTest, WriteDoesNotCreateTheFolder)
+{
     EXPECT_FALSE(m_store.WriteAccount("admin", "1234"));
     EXPECT_FALSE(ArvFolderExists());
 }
 
-TEST_F(AccountFileTest, FailedWriteKeepsTheOldFile) {
+TEST_F(AccountFileTest, FailedWriteKeepsTheOldFile)
+{
     WriteArvFile(QStringLiteral("account.dt"), kGolden[0].line + '\n');
     {
         const NoFileGrowth noRoom;

@@ -11,12 +11,14 @@ namespace {
 
 class ConfigManagerTest : public ScratchFolderTest {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         ConfigManager::ReleaseInstance();
         ScratchFolderTest::TearDown();
     }
 
-    std::set<std::string> ModelNamesOf(const QByteArray& file) {
+    std::set<std::string> ModelNamesOf(const QByteArray& file)
+    {
         WriteArvFile(QStringLiteral("model"), file);
         ConfigManager::ReleaseInstance();
         std::set<std::string> names{"left over"};
@@ -24,7 +26,8 @@ protected:
         return names;
     }
 
-    int LanguageOf(const QByteArray& file) {
+    int LanguageOf(const QByteArray& file)
+    {
         WriteArvFile(QStringLiteral("lang"), file);
         return ConfigManager::GetInstance()->ReadLang();
     }
@@ -32,7 +35,8 @@ protected:
 
 using Names = std::set<std::string>;
 
-TEST_F(ConfigManagerTest, ModelFileKeepsLinesOfOneTo19BytesWithoutHash) {
+TEST_F(ConfigManagerTest, ModelFileKeepsLinesOfOneTo19BytesWithoutHash)
+{
     struct Case {
         const char* what;
         QByteArray file;
@@ -53,13 +57,15 @@ TEST_F(ConfigManagerTest, ModelFileKeepsLinesOfOneTo19BytesWithoutHash) {
     }
 }
 
-TEST_F(ConfigManagerTest, MissingModelFileGivesNoNames) {
+TEST_F(ConfigManagerTest, MissingModelFileGivesNoNames)
+{
     Names names{"left over"};
     ConfigManager::GetInstance()->GetModelNames(names);
     EXPECT_TRUE(names.empty());
 }
 
-TEST_F(ConfigManagerTest, ReleasedStoreReadsTheModelFileAgain) {
+TEST_F(ConfigManagerTest, ReleasedStoreReadsTheModelFileAgain)
+{
     WriteArvFile(QStringLiteral("model"), "First\n");
     ConfigManager* store = ConfigManager::GetInstance();
     EXPECT_EQ(store, ConfigManager::GetInstance());
@@ -72,7 +78,8 @@ TEST_F(ConfigManagerTest, ReleasedStoreReadsTheModelFileAgain) {
     EXPECT_EQ(names, Names{"Second"});
 }
 
-TEST_F(ConfigManagerTest, LanguageFileGivesItsFirstByte) {
+TEST_F(ConfigManagerTest, LanguageFileGivesItsFirstByte)
+{
     const std::vector<std::pair<QByteArray, int>> cases = {
         {"2\n", 2}, {"1", 1}, {"0", 0}, {"3", 0}, {"x", 0}, {"", 0}, {"12", 1}, {QByteArray("\0", 1), 0},
     };
@@ -83,7 +90,8 @@ TEST_F(ConfigManagerTest, LanguageFileGivesItsFirstByte) {
 
 TEST_F(ConfigManagerTest, MissingLanguageFileGivesEnglish) { EXPECT_EQ(ConfigManager::GetInstance()->ReadLang(), 0); }
 
-TEST_F(ConfigManagerTest, WriteLangWritesExactlyOneByte) {
+TEST_F(ConfigManagerTest, WriteLangWritesExactlyOneByte)
+{
     WriteArvFile(QStringLiteral("lang"), "2 and more old text\n");
     for (int language : {1, 0, 2}) {
         ConfigManager::GetInstance()->WriteLang(language);
@@ -92,7 +100,8 @@ TEST_F(ConfigManagerTest, WriteLangWritesExactlyOneByte) {
     }
 }
 
-TEST_F(ConfigManagerTest, WriteLangOutsideTheThreeLanguagesWritesNothing) {
+TEST_F(ConfigManagerTest, WriteLangOutsideTheThreeLanguagesWritesNothing)
+{
     WriteArvFile(QStringLiteral("lang"), "1");
     for (int language : {-1, 3, 48}) {
         ConfigManager::GetInstance()->WriteLang(language);
@@ -100,7 +109,8 @@ TEST_F(ConfigManagerTest, WriteLangOutsideTheThreeLanguagesWritesNothing) {
     }
 }
 
-TEST_F(ConfigManagerTest, FailedLanguageWriteKeepsTheOldFile) {
+TEST_F(ConfigManagerTest, FailedLanguageWriteKeepsTheOldFile)
+{
     WriteArvFile(QStringLiteral("lang"), "2");
     {
         const NoFileGrowth noRoom;
@@ -110,12 +120,14 @@ TEST_F(ConfigManagerTest, FailedLanguageWriteKeepsTheOldFile) {
     EXPECT_EQ(ArvFileNames(), QStringList{QStringLiteral("lang")});
 }
 
-TEST_F(ConfigManagerTest, WriteLangDoesNotCreateTheFolder) {
+TEST_F(ConfigManagerTest, WriteLangDoesNotCreateTheFolder)
+{
     ConfigManager::GetInstance()->WriteLang(1);
     EXPECT_FALSE(ArvFolderExists());
 }
 
-TEST_F(ConfigManagerTest, LocalAddressAndMainWindowAreKept) {
+TEST_F(ConfigManagerTest, LocalAddressAndMainWindowAreKept)
+{
     ConfigManager* store = ConfigManager::GetInstance();
     std::string ip = "left over";
     store->GetLocalIP(ip);

@@ -14,7 +14,8 @@ namespace {
 class CountingWindow : public ITranslatorWidget {
 public:
     explicit CountingWindow(int& calls) : m_calls(calls) {}
-    void Retranslate() override {
+    void Retranslate() override
+    {
         ++m_calls;
         if (m_then) {
             m_then();
@@ -32,7 +33,8 @@ protected:
     Linguaset* m_lib = Linguaset::GetInstance();
 };
 
-TEST_F(LinguasetTest, EveryRegisteredWindowOncePerSwitchAndARemovedOneNever) {
+TEST_F(LinguasetTest, EveryRegisteredWindowOncePerSwitchAndARemovedOneNever)
+{
     int a = 0;
     int b = 0;
     CountingWindow first(a);
@@ -48,7 +50,8 @@ TEST_F(LinguasetTest, EveryRegisteredWindowOncePerSwitchAndARemovedOneNever) {
     EXPECT_EQ(b, 1);
 }
 
-TEST_F(LinguasetTest, WindowRemovedDuringASwitchIsNotCalled) {
+TEST_F(LinguasetTest, WindowRemovedDuringASwitchIsNotCalled)
+{
     int a = 0;
     int b = 0;
     int c = 0;
@@ -56,7 +59,7 @@ TEST_F(LinguasetTest, WindowRemovedDuringASwitchIsNotCalled) {
     auto second = std::make_unique<CountingWindow>(b);
     std::unique_ptr<CountingWindow> third;
     first.m_then = [&] {
-        second.reset();                             // removed before its turn
+        second.reset();                              // removed before its turn
         third = std::make_unique<CountingWindow>(c); // registered after the call began
     };
     m_lib->TranslationLan(1);
@@ -68,7 +71,8 @@ TEST_F(LinguasetTest, WindowRemovedDuringASwitchIsNotCalled) {
     EXPECT_EQ(c, 1);
 }
 
-TEST_F(LinguasetTest, OtherIndexesChangeNothing) {
+TEST_F(LinguasetTest, OtherIndexesChangeNothing)
+{
     int a = 0;
     CountingWindow window(a);
     EXPECT_TRUE(m_lib->TranslationLan(1));
@@ -79,7 +83,8 @@ TEST_F(LinguasetTest, OtherIndexesChangeNothing) {
     EXPECT_EQ(QCoreApplication::translate("TableHeaderForm", "Connected"), QStringLiteral("Verbunden"));
 }
 
-TEST_F(LinguasetTest, TextsComeFromTheChosenLanguage) {
+TEST_F(LinguasetTest, TextsComeFromTheChosenLanguage)
+{
     const struct {
         int language;
         const char* connected;

@@ -30,7 +30,8 @@ const char* const kSampleMessages[] = {
     "¡La red se ha cambiado! Las cámaras se reinician y responden de nuevo en un minuto.",
 };
 
-void ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 5000) {
+void ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 5000)
+{
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < limitMs) {
@@ -40,21 +41,33 @@ void ProcessEventsUntil(const std::function<bool()>& done, int limitMs = 5000) {
 
 class OverlayTest : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         SetToolTimings(ToolTimings());
         Linguaset::GetInstance()->TranslationLan(0);
     }
-    void UseTimings(const std::function<void(ToolTimings&)>& change) {
+    void UseTimings(const std::function<void(ToolTimings&)>& change)
+    {
         ToolTimings t;
         change(t);
         SetToolTimings(t);
     }
 };
 
+TEST_F(OverlayTest, UiFontIsTheCompiledInFontOrNothing)
+{
+    EXPECT_EQ(UiFontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(LoadFontFamily(QStringLiteral(":/no/such/font")), QString());
+    EXPECT_EQ(LoadFontFamily(QStringLiteral(":/logo/logo")), QString()) << "a picture is no font";
+    EXPECT_EQ(UiFont(15).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(UiFont(15).pointSize(), 15);
+}
+
 // ---- TipDlg -------------------------------------------------------------
 
 // Runs the box with the text and returns what it showed while modal.
-QImage ShownMessageBox(TipDlg& box, const QString& text) {
+QImage ShownMessageBox(TipDlg& box, const QString& text)
+{
     QImage shown;
     box.SetText(text);
     QTimer::singleShot(30, &box, [&] {
@@ -65,7 +78,8 @@ QImage ShownMessageBox(TipDlg& box, const QString& text) {
     return shown;
 }
 
-TEST_F(OverlayTest, MessageBoxIsBlackWithWhiteTextAt400By160) {
+TEST_F(OverlayTest, MessageBoxIsBlackWithWhiteTextAt400By160)
+{
     TipDlg box;
     const QImage shown = ShownMessageBox(box, QStringLiteral("Please selected device and try again!"));
     ASSERT_EQ(shown.size(), QSize(400, 160));
@@ -83,7 +97,8 @@ TEST_F(OverlayTest, MessageBoxIsBlackWithWhiteTextAt400By160) {
     EXPECT_TRUE(label->wordWrap());
 }
 
-TEST_F(OverlayTest, LongMessageWrapsInsideTheBox) {
+TEST_F(OverlayTest, LongMessageWrapsInsideTheBox)
+{
     TipDlg box;
     const QImage shown = ShownMessageBox(box, QString::fromUtf8(kSampleMessages[0]));
     // Rows with text form at least two bands separated by empty rows.
@@ -98,7 +113,8 @@ TEST_F(OverlayTest, LongMessageWrapsInsideTheBox) {
     EXPECT_EQ(WhitePixels(shown, QRect(0, 0, 400, 3)) + WhitePixels(shown, QRect(0, 157, 400, 3)), 0);
 }
 
-TEST_F(OverlayTest, MessageBoxClosesItselfAfterItsTime) {
+TEST_F(OverlayTest, MessageBoxClosesItselfAfterItsTime)
+{
     UseTimings([](ToolTimings& t) { t.messageBoxClose = milliseconds(200); });
     TipDlg box;
     box.SetText(QStringLiteral("closing by itself"));
@@ -111,7 +127,8 @@ TEST_F(OverlayTest, MessageBoxClosesItselfAfterItsTime) {
     EXPECT_TRUE(TimersOf(box).isEmpty());
 }
 
-TEST_F(OverlayTest, MessageBoxWaitsFiveSecondsByDefault) {
+TEST_F(OverlayTest, MessageBoxWaitsFiveSecondsByDefault)
+{
     TipDlg box;
     QList<QAbstractEventDispatcher::TimerInfo> timers;
     QTimer::singleShot(0, &box, [&] {
@@ -125,7 +142,8 @@ TEST_F(OverlayTest, MessageBoxWaitsFiveSecondsByDefault) {
     EXPECT_TRUE(TimersOf(box).isEmpty()) << "closed early: its timer is gone too";
 }
 
-TEST_F(OverlayTest, MessageBoxScreenshots) {
+TEST_F(OverlayTest, MessageBoxScreenshots)
+{
     for (int language = 0; language < 3; ++language) {
         Linguaset::GetInstance()->TranslationLan(language);
         TipDlg box;
@@ -141,7 +159,8 @@ public:
     using SearchingDlg::m_count;
 };
 
-TEST_F(OverlayTest, BusyOverlayDrawsTextAndDotsUpToTheCount) {
+TEST_F(OverlayTest, BusyOverlayDrawsTextAndDotsUpToTheCount)
+{
     DotsProbe overlay;
     ASSERT_EQ(overlay.size(), QSize(400, 300));
     // x = 400 / 2 - 50 = 150, y = 300 / 2 - 60 = 90: dots at (135 + 17 i, 110).
@@ -161,7 +180,8 @@ TEST_F(OverlayTest, BusyOverlayDrawsTextAndDotsUpToTheCount) {
     }
 }
 
-TEST_F(OverlayTest, BusyOverlayDotsStepEvery500MsAndWrapAfterTheEighth) {
+TEST_F(OverlayTest, BusyOverlayDotsStepEvery500MsAndWrapAfterTheEighth)
+{
     DotsProbe overlay;
     overlay.Start();
     const auto timers = TimersOf(overlay);
@@ -181,13 +201,14 @@ TEST_F(OverlayTest, BusyOverlayDotsStepEvery500MsAndWrapAfterTheEighth) {
     EXPECT_EQ(overlay.m_count, 0);
 }
 
-TEST_F(OverlayTest, BusyOverlayScreenshots) {
+TEST_F(OverlayTest, BusyOverlayScreenshots)
+{
     for (int language = 0; language < 3; ++language) {
         Linguaset::GetInstance()->TranslationLan(language);
         DotsProbe overlay; // its text is translated when it is built
         overlay.m_count = 4;
-        EXPECT_FALSE(
-            SaveScreenshot(Painted(overlay), QStringLiteral("searchingdlg_%1").arg(kLanguageNames[language])).isEmpty());
+        EXPECT_FALSE(SaveScreenshot(Painted(overlay), QStringLiteral("searchingdlg_%1").arg(kLanguageNames[language]))
+                         .isEmpty());
     }
 }
 
@@ -198,7 +219,8 @@ constexpr int kBarLeft = 76;
 constexpr int kBarTop = 225;
 
 // Blue pixels from the bar's left end along its middle row.
-int BlueRun(const QImage& shown) {
+int BlueRun(const QImage& shown)
+{
     int x = kBarLeft;
     while (x < shown.width() && At(shown, x, kBarTop + 7) == QColor(Qt::blue)) {
         ++x;
@@ -206,7 +228,8 @@ int BlueRun(const QImage& shown) {
     return x - kBarLeft;
 }
 
-TEST_F(OverlayTest, UpgradeOverlayTicksAreTheTotalOver350) {
+TEST_F(OverlayTest, UpgradeOverlayTicksAreTheTotalOver350)
+{
     UpgradeWaittingForm overlay;
     overlay.Start(35000);
     auto timers = TimersOf(overlay);
@@ -219,7 +242,8 @@ TEST_F(OverlayTest, UpgradeOverlayTicksAreTheTotalOver350) {
     EXPECT_EQ(timers[0].interval, 0);
 }
 
-TEST_F(OverlayTest, UpgradeOverlayBarGrowsBlueOverGrey) {
+TEST_F(OverlayTest, UpgradeOverlayBarGrowsBlueOverGrey)
+{
     UpgradeWaittingForm overlay;
     ASSERT_EQ(overlay.size(), QSize(512, 411));
     EXPECT_EQ(Painted(overlay).pixel(kBarLeft, kBarTop + 7), QColor(Qt::black).rgb()) << "no bar before the start";
@@ -240,7 +264,8 @@ TEST_F(OverlayTest, UpgradeOverlayBarGrowsBlueOverGrey) {
     EXPECT_EQ(At(shown, kBarLeft, kBarTop + 15), QColor(Qt::black));
 }
 
-TEST_F(OverlayTest, UpgradeOverlayStopsWhenTheBarIsFull) {
+TEST_F(OverlayTest, UpgradeOverlayStopsWhenTheBarIsFull)
+{
     UpgradeWaittingForm overlay;
     overlay.Start(0); // a step on every pass of the event loop
     ProcessEventsUntil([&] { return TimersOf(overlay).isEmpty(); });
@@ -248,7 +273,8 @@ TEST_F(OverlayTest, UpgradeOverlayStopsWhenTheBarIsFull) {
     EXPECT_EQ(At(Painted(overlay), kBarLeft + 10, kBarTop + 7), QColor(Qt::black)) << "a full count draws no bar";
 }
 
-TEST_F(OverlayTest, UpgradeOverlayFinishRemovesTheBarAndOkHidesIt) {
+TEST_F(OverlayTest, UpgradeOverlayFinishRemovesTheBarAndOkHidesIt)
+{
     UpgradeWaittingForm overlay;
     auto* ok = overlay.findChild<QPushButton*>(QStringLiteral("m_pushButtonOK"));
     ASSERT_NE(ok, nullptr);
@@ -271,7 +297,8 @@ TEST_F(OverlayTest, UpgradeOverlayFinishRemovesTheBarAndOkHidesIt) {
     EXPECT_FALSE(overlay.isVisible());
 }
 
-TEST_F(OverlayTest, UpgradeOverlayScreenshots) {
+TEST_F(OverlayTest, UpgradeOverlayScreenshots)
+{
     for (int language = 0; language < 3; ++language) {
         Linguaset::GetInstance()->TranslationLan(language);
         UpgradeWaittingForm overlay;

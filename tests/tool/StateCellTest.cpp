@@ -20,20 +20,23 @@ namespace {
 
 QLabel* LabelOf(QCameraConnectedStateWidget& cell) { return cell.findChild<QLabel*>(); }
 
-bool ShowsImage(QCameraConnectedStateWidget& cell, const char* resource) {
+bool ShowsImage(QCameraConnectedStateWidget& cell, const char* resource)
+{
     const QLabel* label = LabelOf(cell);
     const QPixmap shown = label->pixmap(Qt::ReturnByValue);
     return label->movie() == nullptr && !shown.isNull() &&
            shown.toImage() == QPixmap(QString::fromLatin1(resource)).toImage();
 }
 
-bool ShowsAnimation(QCameraConnectedStateWidget& cell) {
+bool ShowsAnimation(QCameraConnectedStateWidget& cell)
+{
     const QMovie* movie = LabelOf(cell)->movie();
     return movie != nullptr && movie->fileName() == QStringLiteral(":/state/reboot") &&
            movie->state() == QMovie::Running;
 }
 
-TEST(StateCellTest, EachStateShowsItsPicture) {
+TEST(StateCellTest, EachStateShowsItsPicture)
+{
     const struct {
         int state;
         const char* image; // null: the animation
@@ -53,7 +56,8 @@ TEST(StateCellTest, EachStateShowsItsPicture) {
     }
 }
 
-TEST(StateCellTest, RestartingCellShowsConnectedAgain) {
+TEST(StateCellTest, RestartingCellShowsConnectedAgain)
+{
     QCameraConnectedStateWidget cell(CAMERA_ICON_CONNECTED);
     cell.SetState(CAMERA_ICON_REBOOT);
     EXPECT_TRUE(ShowsAnimation(cell));
@@ -63,7 +67,8 @@ TEST(StateCellTest, RestartingCellShowsConnectedAgain) {
     EXPECT_TRUE(LabelOf(cell)->testAttribute(Qt::WA_TranslucentBackground));
 }
 
-TEST(StateCellTest, RestartAnimationIsALoopingGif) {
+TEST(StateCellTest, RestartAnimationIsALoopingGif)
+{
     QMovie movie(QStringLiteral(":/state/reboot"));
     ASSERT_TRUE(movie.isValid());
     EXPECT_EQ(movie.format(), QByteArray("gif"));
@@ -79,7 +84,8 @@ TEST(StateCellTest, RestartAnimationIsALoopingGif) {
     }
 }
 
-TEST(StateCellTest, EveryCellHasAGridLineAlongItsBottom) {
+TEST(StateCellTest, EveryCellHasAGridLineAlongItsBottom)
+{
     QTableWidget table(3, 4);
     table.setItemDelegate(new QTableWidgetLineDelegate(&table));
     table.setShowGrid(false);
@@ -111,13 +117,14 @@ TEST(StateCellTest, EveryCellHasAGridLineAlongItsBottom) {
 
 namespace {
 
-TEST(ResourceTreeTest, EveryPictureOfTheTreeLoads) {
+TEST(ResourceTreeTest, EveryPictureOfTheTreeLoads)
+{
     const char* const pictures[] = {
-        ":/logo/logo",          ":/logo/selected",     ":/logo/line",         ":/caption/mini_normal",
-        ":/caption/mini_press", ":/caption/max_normal", ":/caption/max_press", ":/caption/close_normal",
-        ":/caption/close_press", ":/page/pre_normal",   ":/page/pre_disable",  ":/page/next_normal",
-        ":/page/next_disable",  ":/state/connected",   ":/state/unconnect",   ":/state/diff",
-        ":/state/reboot",       ":/arrow/arrow_normal", ":/arrow/arrow_press",
+        ":/logo/logo",           ":/logo/selected",      ":/logo/line",         ":/caption/mini_normal",
+        ":/caption/mini_press",  ":/caption/max_normal", ":/caption/max_press", ":/caption/close_normal",
+        ":/caption/close_press", ":/page/pre_normal",    ":/page/pre_disable",  ":/page/next_normal",
+        ":/page/next_disable",   ":/state/connected",    ":/state/unconnect",   ":/state/diff",
+        ":/state/reboot",        ":/arrow/arrow_normal", ":/arrow/arrow_press",
     };
     // One sheet of all of them on the panels' grey, for a look.
     QImage sheet(19 * 130, 70, QImage::Format_RGB32);

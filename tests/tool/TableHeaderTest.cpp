@@ -16,7 +16,8 @@
 
 namespace {
 
-QStringList Items(const QComboBox* box) {
+QStringList Items(const QComboBox* box)
+{
     QStringList items;
     for (int i = 0; i < box->count(); ++i) {
         items << box->itemText(i);
@@ -26,11 +27,13 @@ QStringList Items(const QComboBox* box) {
 
 class TableHeaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_header.SetupUi(&m_host);
         m_header.ConnectSignals();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         Linguaset::GetInstance()->TranslationLan(0);
         SetStubFoundModels({});
     }
@@ -39,18 +42,25 @@ protected:
     TableHeaderForm m_header;
 };
 
-TEST_F(TableHeaderTest, StripIsBuiltOnTheHostWithTheFormsNamesAndTexts) {
+TEST_F(TableHeaderTest, StripIsBuiltOnTheHostWithTheFormsNamesAndTexts)
+{
     EXPECT_EQ(m_host.objectName(), QStringLiteral("TableHeaderForm"));
     EXPECT_EQ(m_host.minimumSize(), QSize(464, 40));
     EXPECT_EQ(m_host.maximumSize(), QSize(1024, 768));
     const struct {
         const char* name;
         const char* className;
-    } children[] = {{"widget", "QWidget"},        {"widget_3", "QWidget"}, {"label", "QLabel"},
-                    {"line", "QFrame"},           {"m_stateCombox", "QComboBox"},
-                    {"line_2", "QFrame"},         {"m_modelCombox", "QComboBox"},
-                    {"line_5", "QFrame"},         {"label_5", "QLabel"},
-                    {"line_6", "QFrame"},         {"label_6", "QLabel"}};
+    } children[] = {{"widget", "QWidget"},
+                    {"widget_3", "QWidget"},
+                    {"label", "QLabel"},
+                    {"line", "QFrame"},
+                    {"m_stateCombox", "QComboBox"},
+                    {"line_2", "QFrame"},
+                    {"m_modelCombox", "QComboBox"},
+                    {"line_5", "QFrame"},
+                    {"label_5", "QLabel"},
+                    {"line_6", "QFrame"},
+                    {"label_6", "QLabel"}};
     for (const auto& child : children) {
         const QObject* found = m_host.findChild<QObject*>(QString::fromLatin1(child.name));
         ASSERT_NE(found, nullptr) << child.name;
@@ -62,13 +72,13 @@ TEST_F(TableHeaderTest, StripIsBuiltOnTheHostWithTheFormsNamesAndTexts) {
     EXPECT_EQ(m_host.findChild<QWidget*>(QStringLiteral("widget"))->maximumSize(), QSize(464, 40));
     EXPECT_EQ(m_header.StateCombox()->maximumSize(), QSize(72, 21));
     EXPECT_EQ(m_header.ModelCombox()->minimumSize(), QSize(110, 21));
-    EXPECT_EQ(Items(m_header.StateCombox()),
-              (QStringList{"All", "Connected", "Disconnected", "Diff subnet"}));
+    EXPECT_EQ(Items(m_header.StateCombox()), (QStringList{"All", "Connected", "Disconnected", "Diff subnet"}));
     EXPECT_EQ(Items(m_header.ModelCombox()), (QStringList{"All", "Orvandel", "Other"}));
     EXPECT_TRUE(m_header.StateCombox()->styleSheet().contains(QStringLiteral(":/arrow/arrow_press")));
 }
 
-TEST_F(TableHeaderTest, AddModelSkipsExactDuplicatesOnly) {
+TEST_F(TableHeaderTest, AddModelSkipsExactDuplicatesOnly)
+{
     for (const char* name : {"IPC7000", "IPC7000", "ipc7000", "Other", "IPC9000"}) {
         m_header.AddModel(QString::fromLatin1(name));
     }
@@ -76,7 +86,8 @@ TEST_F(TableHeaderTest, AddModelSkipsExactDuplicatesOnly) {
               (QStringList{"All", "Orvandel", "Other", "IPC7000", "ipc7000", "IPC9000"}));
 }
 
-TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels) {
+TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels)
+{
     SetStubFoundModels({"IPC7000", "IPC9000"});
     for (const char* name : {"IPC7000", "IPC9000", "not found this time"}) {
         m_header.AddModel(QString::fromLatin1(name));
@@ -104,7 +115,8 @@ TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels) {
     EXPECT_EQ(m_header.ModelCombox()->currentText(), QStringLiteral("IPC9000"));
 }
 
-TEST_F(TableHeaderTest, CombosRelayTheirIndexChanges) {
+TEST_F(TableHeaderTest, CombosRelayTheirIndexChanges)
+{
     QSignalSpy states(&m_header, &TableHeaderForm::SigStateChange);
     QSignalSpy models(&m_header, &TableHeaderForm::SigModelChange);
     m_header.StateCombox()->setCurrentIndex(3);
@@ -115,7 +127,8 @@ TEST_F(TableHeaderTest, CombosRelayTheirIndexChanges) {
     EXPECT_EQ(models[0][0].toInt(), 1);
 }
 
-TEST_F(TableHeaderTest, HeaderWithoutItsStripIgnoresEverything) {
+TEST_F(TableHeaderTest, HeaderWithoutItsStripIgnoresEverything)
+{
     TableHeaderForm unset;
     Linguaset::GetInstance()->TranslationLan(1); // retranslates `unset` too
     unset.AddModel(QStringLiteral("IPC7000"));
@@ -125,14 +138,16 @@ TEST_F(TableHeaderTest, HeaderWithoutItsStripIgnoresEverything) {
     EXPECT_EQ(unset.ModelCombox(), nullptr);
 }
 
-TEST_F(TableHeaderTest, InitStyleAddsTheRightBorder) {
+TEST_F(TableHeaderTest, InitStyleAddsTheRightBorder)
+{
     auto* strip = m_host.findChild<QWidget*>(QStringLiteral("widget_3"));
     EXPECT_FALSE(strip->styleSheet().contains(QStringLiteral("border-right")));
     m_header.InitStyle();
     EXPECT_TRUE(strip->styleSheet().contains(QStringLiteral("border-right:1px solid #a0a0a0;")));
 }
 
-TEST_F(TableHeaderTest, HeaderScreenshots) {
+TEST_F(TableHeaderTest, HeaderScreenshots)
+{
     const char* const languages[] = {"en", "de", "es"};
     SetStubFoundModels({"IPC7000"});
     m_header.AddModel(QStringLiteral("IPC7000"));

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(ToolTimingsTest, DefaultsAreTheProgramsFigures) {
+TEST(ToolTimingsTest, DefaultsAreTheProgramsFigures)
+{
     const ToolTimings t;
     using ms = std::chrono::milliseconds;
     const std::vector<std::pair<ms, long>> cases = {
@@ -25,7 +26,8 @@ TEST(ToolTimingsTest, DefaultsAreTheProgramsFigures) {
     }
 }
 
-TEST(ToolTimingsTest, ReplacedTimingsAreWhatEveryoneReads) {
+TEST(ToolTimingsTest, ReplacedTimingsAreWhatEveryoneReads)
+{
     EXPECT_EQ(CurrentToolTimings().messageBoxClose.count(), 5000);
     ToolTimings quick;
     quick.messageBoxClose = std::chrono::milliseconds(20);

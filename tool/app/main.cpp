@@ -7,7 +7,8 @@
 #include "ToolResources.h"
 #include "UiFont.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     InitToolResources();
     ApplyUiFontToApplication();

@@ -21,7 +21,8 @@ AccountManager* g_accountManager = nullptr;
 // fgets with a 2048-byte buffer: a longer line is read in pieces.
 constexpr int kLinePiece = 2047;
 
-int HexValue(char digit) {
+int HexValue(char digit)
+{
     if (digit >= '0' && digit <= '9') {
         return digit - '0';
     }
@@ -35,7 +36,8 @@ int HexValue(char digit) {
 }
 
 // Pairs of digits, high nibble first; an odd final digit is ignored.
-std::string DecodeHex(const QByteArray& hex) {
+std::string DecodeHex(const QByteArray& hex)
+{
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(hex.size() / 2));
     for (int i = 0; i + 1 < hex.size(); i += 2) {
@@ -45,7 +47,8 @@ std::string DecodeHex(const QByteArray& hex) {
 }
 
 // AES-256 in ECB mode over whole 16-byte blocks, in place.
-void CipherBlocks(const unsigned char* key, std::string& bytes, bool encrypt) {
+void CipherBlocks(const unsigned char* key, std::string& bytes, bool encrypt)
+{
     AES_KEY schedule;
     if (encrypt) {
         AES_set_encrypt_key(key, 256, &schedule);
@@ -63,30 +66,35 @@ void CipherBlocks(const unsigned char* key, std::string& bytes, bool encrypt) {
     OPENSSL_cleanse(&schedule, sizeof schedule);
 }
 
-QByteArray EncodeHex(const std::string& bytes) {
+QByteArray EncodeHex(const std::string& bytes)
+{
     return QByteArray::fromRawData(bytes.data(), static_cast<int>(bytes.size())).toHex();
 }
 
 } // namespace
 
-AccountManager* AccountManager::GetInstance() {
+AccountManager* AccountManager::GetInstance()
+{
     if (g_accountManager == nullptr) {
         g_accountManager = new AccountManager(CAMVANE_ACCOUNT_KEY);
     }
     return g_accountManager;
 }
 
-void AccountManager::ReleaseInstance() {
+void AccountManager::ReleaseInstance()
+{
     delete g_accountManager;
     g_accountManager = nullptr;
 }
 
-AccountManager::AccountManager(const std::string& keySetting) {
+AccountManager::AccountManager(const std::string& keySetting)
+{
     std::copy_n(keySetting.begin(), std::min(keySetting.size(), kKeyBytes), m_key.begin());
     BuildMarkers();
 }
 
-void AccountManager::BuildMarkers() {
+void AccountManager::BuildMarkers()
+{
     // Each marker is enciphered from the start of the key stream.
     const auto encipher = [this](const char* plain) {
         RC4_KEY state;
@@ -101,7 +109,8 @@ void AccountManager::BuildMarkers() {
     m_passwordMarker = encipher("PWD:");
 }
 
-std::string AccountManager::MakeRecord(const std::string& text) const {
+std::string AccountManager::MakeRecord(const std::string& text) const
+{
     // Length byte, text, then '0' up to the next whole block (at least one).
     std::string record(1, static_cast<char>(text.size() % 256));
     record += text;
@@ -110,7 +119,8 @@ std::string AccountManager::MakeRecord(const std::string& text) const {
     return record;
 }
 
-void AccountManager::OpenRecord(const std::string& record, std::string& out) const {
+void AccountManager::OpenRecord(const std::string& record, std::string& out) const
+{
     if (record.empty() || record.size() % kBlockBytes != 0) {
         return;
     }
@@ -124,7 +134,8 @@ void AccountManager::OpenRecord(const std::string& record, std::string& out) con
     OPENSSL_cleanse(plain.data(), plain.size());
 }
 
-bool AccountManager::SplitLine(const QByteArray& line, std::string& userRecord, std::string& passwordRecord) const {
+bool AccountManager::SplitLine(const QByteArray& line, std::string& userRecord, std::string& passwordRecord) const
+{
     const std::string bytes = DecodeHex(line);
     const std::size_t user = bytes.find(m_userMarker);
     const std::size_t password = bytes.find(m_passwordMarker);
@@ -137,7 +148,8 @@ bool AccountManager::SplitLine(const QByteArray& line, std::string& userRecord, 
     return true;
 }
 
-void AccountManager::ReadAccountText(const QByteArray& text, std::string& user, std::string& password) const {
+void AccountManager::ReadAccountText(const QByteArray& text, std::string& user, std::string& password) const
+{
     // The file is a text file: a CR before the line end belongs to the line end.
     QByteArray content = text;
     content.replace("\r\n", "\n");
@@ -160,7 +172,8 @@ void AccountManager::ReadAccountText(const QByteArray& text, std::string& user, 
     }
 }
 
-void AccountManager::ReadAccount(std::string& user, std::string& password) const {
+void AccountManager::ReadAccount(std::string& user, std::string& password) const
+{
     QFile file(QString::fromLatin1(arv::kAccountFile));
     if (!file.open(QIODevice::ReadOnly)) {
         return;
@@ -168,7 +181,8 @@ void AccountManager::ReadAccount(std::string& user, std::string& password) const
     ReadAccountText(file.readAll(), user, password);
 }
 
-QByteArray AccountManager::MakeLine(const std::string& user, const std::string& password) const {
+QByteArray AccountManager::MakeLine(const std::string& user, const std::string& password) const
+{
     // Longer texts would not fit: refuse before any cipher work.
     if (user.size() + password.size() > static_cast<std::size_t>(kMostLineBytes)) {
         return {};
@@ -180,7 +194,8 @@ QByteArray AccountManager::MakeLine(const std::string& user, const std::string& 
     return EncodeHex(bytes) + '\n';
 }
 
-bool AccountManager::WriteAccount(const std::string& user, const std::string& password) const {
+bool AccountManager::WriteAccount(const std::string& user, const std::string& password) const
+{
     const QByteArray line = MakeLine(user, password);
     if (line.isEmpty()) {
         return false;

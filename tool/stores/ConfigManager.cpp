@@ -11,20 +11,23 @@ ConfigManager* g_configManager = nullptr;
 
 constexpr int kLongestModelName = 19;
 
-bool IsModelName(const QByteArray& line) {
+bool IsModelName(const QByteArray& line)
+{
     return !line.isEmpty() && line.size() <= kLongestModelName && !line.contains('#');
 }
 
 } // namespace
 
-ConfigManager* ConfigManager::GetInstance() {
+ConfigManager* ConfigManager::GetInstance()
+{
     if (g_configManager == nullptr) {
         g_configManager = new ConfigManager;
     }
     return g_configManager;
 }
 
-void ConfigManager::ReleaseInstance() {
+void ConfigManager::ReleaseInstance()
+{
     delete g_configManager;
     g_configManager = nullptr;
 }
@@ -41,7 +44,8 @@ void ConfigManager::GetLocalIP(std::string& localIp) const { localIp = m_localIp
 
 void ConfigManager::GetModelNames(std::set<std::string>& names) const { names = m_modelNames; }
 
-void ConfigManager::ReadModelFile() {
+void ConfigManager::ReadModelFile()
+{
     QFile file(QString::fromLatin1(arv::kModelFile));
     if (!file.open(QIODevice::ReadOnly)) {
         return;
@@ -60,23 +64,22 @@ void ConfigManager::ReadModelFile() {
     }
 }
 
-int ConfigManager::ReadLang() {
+int ConfigManager::ReadLang()
+{
     QFile file(QString::fromLatin1(arv::kLangFile));
     char first = 0;
     if (!file.open(QIODevice::ReadOnly) || !file.getChar(&first)) {
         return 0;
     }
     switch (first) {
-    case '1':
-        return 1;
-    case '2':
-        return 2;
-    default:
-        return 0;
+    case '1': return 1;
+    case '2': return 2;
+    default: return 0;
     }
 }
 
-void ConfigManager::WriteLang(int language) {
+void ConfigManager::WriteLang(int language)
+{
     if (language < 0 || language > 2) {
         return;
     }

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
-bool WriteFileSafely(const QString& path, const QByteArray& content, FileAccess access) {
+bool WriteFileSafely(const QString& path, const QByteArray& content, FileAccess access)
+{
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) { // unbuffered: every write error is seen before the rename
+    if (!file.open(QIODevice::WriteOnly |
+                   QIODevice::Unbuffered)) { // unbuffered: every write error is seen before the rename
         return false;
     }
     // Narrowed before the first byte is written; the rename keeps the mode.

@@ -2,7 +2,8 @@
 
 namespace {
 
-ToolTimings& Timings() {
+ToolTimings& Timings()
+{
     static ToolTimings timings;
     return timings;
 }

@@ -5,7 +5,8 @@
 #include <QStyleOption>
 #include <QWidget>
 
-void PaintStyledBackground(QWidget* widget, QPainter& painter) {
+void PaintStyledBackground(QWidget* widget, QPainter& painter)
+{
     QStyleOption option;
     option.initFrom(widget);
     widget->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, widget);

@@ -8,8 +8,11 @@
 #include "CameraIconState.h"
 
 QCameraConnectedStateWidget::QCameraConnectedStateWidget(int state, QWidget* parent)
-    : QWidget(parent), m_label(new QLabel(this)), m_movie(new QMovie(QStringLiteral(":/state/reboot"), QByteArray(), this)),
-      m_layout(new QHBoxLayout(this)) {
+    : QWidget(parent),
+      m_label(new QLabel(this)),
+      m_movie(new QMovie(QStringLiteral(":/state/reboot"), QByteArray(), this)),
+      m_layout(new QHBoxLayout(this))
+{
     m_label->setMaximumSize(30, 20);
     m_label->setStyleSheet(QStringLiteral("border:none"));
     m_label->setAttribute(Qt::WA_TranslucentBackground);
@@ -21,19 +24,12 @@ QCameraConnectedStateWidget::QCameraConnectedStateWidget(int state, QWidget* par
 
 QCameraConnectedStateWidget::~QCameraConnectedStateWidget() = default;
 
-void QCameraConnectedStateWidget::SetState(int state) {
+void QCameraConnectedStateWidget::SetState(int state)
+{
     switch (state) {
-    case CAMERA_ICON_CONNECTED:
-        m_label->setPixmap(QPixmap(QStringLiteral(":/state/connected")));
-        break;
-    case CAMERA_ICON_UNCONNECT:
-        m_label->setPixmap(QPixmap(QStringLiteral(":/state/unconnect")));
-        break;
-    case CAMERA_ICON_DIFF:
-        m_label->setPixmap(QPixmap(QStringLiteral(":/state/diff")));
-        break;
-    default:
-        m_label->setMovie(m_movie);
-        break;
+    case CAMERA_ICON_CONNECTED: m_label->setPixmap(QPixmap(QStringLiteral(":/state/connected"))); break;
+    case CAMERA_ICON_UNCONNECT: m_label->setPixmap(QPixmap(QStringLiteral(":/state/unconnect"))); break;
+    case CAMERA_ICON_DIFF: m_label->setPixmap(QPixmap(QStringLiteral(":/state/diff"))); break;
+    default: m_label->setMovie(m_movie); break;
     }
 }

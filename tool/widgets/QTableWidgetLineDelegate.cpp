@@ -7,7 +7,8 @@
 
 namespace {
 
-QColor GridColour(QTableView* view) {
+QColor GridColour(QTableView* view)
+{
     QStyleOptionViewItem option;
     option.initFrom(view);
     const int hint = view->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, view);
@@ -18,10 +19,14 @@ QColor GridColour(QTableView* view) {
 
 QTableWidgetLineDelegate::QTableWidgetLineDelegate(QTableView* view)
     : QStyledItemDelegate(view),
-      m_pen(QBrush(GridColour(view)), 0, view->gridStyle(), Qt::SquareCap, Qt::BevelJoin), m_view(view) {}
+      m_pen(QBrush(GridColour(view)), 0, view->gridStyle(), Qt::SquareCap, Qt::BevelJoin),
+      m_view(view)
+{
+}
 
 void QTableWidgetLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                     const QModelIndex& index) const {
+                                     const QModelIndex& index) const
+{
     QStyledItemDelegate::paint(painter, option, index);
     const QPen previous = painter->pen();
     painter->setPen(m_pen);

@@ -8,7 +8,8 @@
 #include "ToolTimings.h"
 #include "UiFont.h"
 
-SearchingDlg::SearchingDlg(QWidget* parent) : QWidget(parent), m_text(tr("Searching...")) {
+SearchingDlg::SearchingDlg(QWidget* parent) : QWidget(parent), m_text(tr("Searching..."))
+{
     m_ui.setupUi(this);
     // The form's empty child would take the black background too and cover
     // the dots, which are painted on this widget beneath it.
@@ -23,14 +24,16 @@ SearchingDlg::~SearchingDlg() { Stop(); }
 
 void SearchingDlg::SetText(const QString& text) { m_text = text; }
 
-void SearchingDlg::Start() {
+void SearchingDlg::Start()
+{
     Stop();
     m_timerId = startTimer(CurrentToolTimings().busyDotsStep, Qt::CoarseTimer);
 }
 
 void SearchingDlg::Stop() { ::StopTimer(*this, m_timerId); }
 
-void SearchingDlg::timerEvent(QTimerEvent* event) {
+void SearchingDlg::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() != m_timerId) {
         QWidget::timerEvent(event);
         return;
@@ -39,7 +42,8 @@ void SearchingDlg::timerEvent(QTimerEvent* event) {
     update();
 }
 
-void SearchingDlg::paintEvent(QPaintEvent* /*event*/) {
+void SearchingDlg::paintEvent(QPaintEvent* /*event*/)
+{
     QPainter painter(this);
     PaintStyledBackground(this, painter);
     painter.setPen(Qt::white);

@@ -10,7 +10,8 @@
 namespace {
 
 // The maker's models seen by the last search, ascending.
-std::set<std::string> FoundModels() {
+std::set<std::string> FoundModels()
+{
     IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
     IDeviceManager* manager = sdk == nullptr ? nullptr : sdk->GetDeviceManager();
     const std::set<std::string>* found = manager == nullptr ? nullptr : manager->GetFoundModels();
@@ -19,7 +20,8 @@ std::set<std::string> FoundModels() {
 
 // Empties the box down to `fixed` blank items, which the form's retranslation
 // then names.
-void ResetItems(QComboBox* box, int fixed) {
+void ResetItems(QComboBox* box, int fixed)
+{
     box->clear();
     for (int i = 0; i < fixed; ++i) {
         box->addItem(QString());
@@ -32,7 +34,8 @@ TableHeaderForm::TableHeaderForm() : QWidget(nullptr) {}
 
 TableHeaderForm::~TableHeaderForm() = default;
 
-void TableHeaderForm::SetupUi(QWidget* host) {
+void TableHeaderForm::SetupUi(QWidget* host)
+{
     if (m_host != nullptr || host == nullptr) {
         return;
     }
@@ -42,7 +45,8 @@ void TableHeaderForm::SetupUi(QWidget* host) {
     m_fixedModels = m_ui.m_modelCombox->count();
 }
 
-void TableHeaderForm::InitStyle() {
+void TableHeaderForm::InitStyle()
+{
     if (m_host == nullptr) {
         return;
     }
@@ -52,7 +56,8 @@ void TableHeaderForm::InitStyle() {
                                                 "QLabel, QComboBox\n{\nbackground-color:#c8c8c8;\nfont-size:11px;\n}"));
 }
 
-void TableHeaderForm::ConnectSignals() {
+void TableHeaderForm::ConnectSignals()
+{
     if (m_host == nullptr) {
         return;
     }
@@ -62,7 +67,8 @@ void TableHeaderForm::ConnectSignals() {
             &TableHeaderForm::SigModelChange);
 }
 
-void TableHeaderForm::AddModel(const QString& model) {
+void TableHeaderForm::AddModel(const QString& model)
+{
     if (m_host == nullptr) {
         return;
     }
@@ -75,7 +81,8 @@ QComboBox* TableHeaderForm::StateCombox() const { return m_host == nullptr ? nul
 
 QComboBox* TableHeaderForm::ModelCombox() const { return m_host == nullptr ? nullptr : m_ui.m_modelCombox; }
 
-void TableHeaderForm::Retranslate() {
+void TableHeaderForm::Retranslate()
+{
     if (m_host == nullptr) {
         return; // the page has not built the strip yet
     }

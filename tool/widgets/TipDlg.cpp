@@ -6,7 +6,8 @@
 #include "ToolTimings.h"
 #include "UiFont.h"
 
-TipDlg::TipDlg(QWidget* parent) : QDialog(parent) {
+TipDlg::TipDlg(QWidget* parent) : QDialog(parent)
+{
     m_ui.setupUi(this);
     m_formReady = true;
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -17,13 +18,15 @@ TipDlg::TipDlg(QWidget* parent) : QDialog(parent) {
 
 TipDlg::~TipDlg() { ::StopTimer(*this, m_timerId); }
 
-void TipDlg::SetText(const QString& text) {
+void TipDlg::SetText(const QString& text)
+{
     m_ui.m_lableText->setFont(UiFont(18));
     m_ui.m_lableText->setStyleSheet(QStringLiteral("color:#ffffff"));
     m_ui.m_lableText->setText(text);
 }
 
-int TipDlg::Exec() {
+int TipDlg::Exec()
+{
     setFixedSize(400, 160);
     ::StopTimer(*this, m_timerId);
     m_timerId = startTimer(CurrentToolTimings().messageBoxClose, Qt::CoarseTimer);
@@ -33,13 +36,15 @@ int TipDlg::Exec() {
     return result;
 }
 
-void TipDlg::Retranslate() {
+void TipDlg::Retranslate()
+{
     if (m_formReady) {
         m_ui.retranslateUi(this);
     }
 }
 
-void TipDlg::timerEvent(QTimerEvent* event) {
+void TipDlg::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() != m_timerId) {
         QDialog::timerEvent(event);
         return;
@@ -47,4 +52,3 @@ void TipDlg::timerEvent(QTimerEvent* event) {
     hide(); // ends the modal loop of Exec
     ::StopTimer(*this, m_timerId);
 }
-

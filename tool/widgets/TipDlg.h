@@ -24,7 +24,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-
     Ui_TipDlg m_ui;
     int m_timerId = 0;
     bool m_formReady = false;

@@ -4,16 +4,21 @@
 #include <QGuiApplication>
 #include <QStringList>
 
-QString UiFontFamily() {
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/font/font"));
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        return families.isEmpty() ? QString() : families.first();
-    }();
+QString LoadFontFamily(const QString& file)
+{
+    const int id = QFontDatabase::addApplicationFont(file);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+QString UiFontFamily()
+{
+    static const QString family = LoadFontFamily(QStringLiteral(":/font/font"));
     return family;
 }
 
-QFont UiFont(int pointSize) {
+QFont UiFont(int pointSize)
+{
     QFont font = QGuiApplication::font();
     const QString family = UiFontFamily();
     if (!family.isEmpty()) {
@@ -23,7 +28,8 @@ QFont UiFont(int pointSize) {
     return font;
 }
 
-void ApplyUiFontToApplication() {
+void ApplyUiFontToApplication()
+{
     const QString family = UiFontFamily();
     if (!family.isEmpty()) {
         QFont font = QGuiApplication::font();

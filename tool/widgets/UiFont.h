@@ -9,6 +9,10 @@
 // fall back to the application's font.
 QString UiFontFamily();
 
+// Registers the font file with the application's font database and returns its
+// first family; empty when the file does not load or names no family.
+QString LoadFontFamily(const QString& file);
+
 // The UI font at the given point size.
 QFont UiFont(int pointSize);
 

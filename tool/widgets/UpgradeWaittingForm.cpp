@@ -7,7 +7,8 @@
 #include "TimerId.h"
 #include "UiFont.h"
 
-UpgradeWaittingForm::UpgradeWaittingForm(QWidget* parent) : QWidget(parent) {
+UpgradeWaittingForm::UpgradeWaittingForm(QWidget* parent) : QWidget(parent)
+{
     m_ui.setupUi(this);
     m_formReady = true;
     setStyleSheet(QStringLiteral("background-color:#000000"));
@@ -20,36 +21,42 @@ UpgradeWaittingForm::UpgradeWaittingForm(QWidget* parent) : QWidget(parent) {
 
 UpgradeWaittingForm::~UpgradeWaittingForm() { ::StopTimer(*this, m_timerId); }
 
-void UpgradeWaittingForm::Start(int totalMs) {
+void UpgradeWaittingForm::Start(int totalMs)
+{
     ::StopTimer(*this, m_timerId);
     m_timerId = startTimer(totalMs / m_steps, Qt::CoarseTimer);
 }
 
-void UpgradeWaittingForm::SetText(const QString& text) {
+void UpgradeWaittingForm::SetText(const QString& text)
+{
     m_ui.m_lableText->setFont(UiFont(15));
     m_ui.m_lableText->setStyleSheet(QStringLiteral("color:#ffffff"));
     m_ui.m_lableText->setText(text);
 }
 
-void UpgradeWaittingForm::Finish() {
+void UpgradeWaittingForm::Finish()
+{
     m_count = 0;
     ::StopTimer(*this, m_timerId);
     repaint();
     m_ui.m_pushButtonOK->show();
 }
 
-void UpgradeWaittingForm::OnOKBtnClicked() {
+void UpgradeWaittingForm::OnOKBtnClicked()
+{
     m_ui.m_pushButtonOK->hide();
     hide();
 }
 
-void UpgradeWaittingForm::Retranslate() {
+void UpgradeWaittingForm::Retranslate()
+{
     if (m_formReady) {
         m_ui.retranslateUi(this);
     }
 }
 
-void UpgradeWaittingForm::timerEvent(QTimerEvent* event) {
+void UpgradeWaittingForm::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() != m_timerId) {
         QWidget::timerEvent(event);
         return;
@@ -62,7 +69,8 @@ void UpgradeWaittingForm::timerEvent(QTimerEvent* event) {
     }
 }
 
-void UpgradeWaittingForm::paintEvent(QPaintEvent* /*event*/) {
+void UpgradeWaittingForm::paintEvent(QPaintEvent* /*event*/)
+{
     QPainter painter(this);
     PaintStyledBackground(this, painter);
     if (m_count <= 0 || m_count >= m_steps) {
@@ -73,4 +81,3 @@ void UpgradeWaittingForm::paintEvent(QPaintEvent* /*event*/) {
     painter.fillRect(QRect(QPoint(x, y), QPoint(x + m_count - 1, y + 14)), Qt::blue);
     painter.fillRect(QRect(QPoint(x + m_count, y), QPoint(x + m_steps - 1, y + 14)), Qt::gray);
 }
-

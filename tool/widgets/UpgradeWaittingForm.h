@@ -30,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-
     Ui_UpgradeWaittingForm m_ui;
     int m_timerId = 0;
     int m_count = 0;

@@ -5,6 +5,7 @@
 // the plugin's own frames instead of the Qt functions that allocate for it.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char* __lsan_default_suppressions()
+{
     return "leak:libqoffscreen.so\nleak:libfontconfig\nleak:FcInit\n";
 }

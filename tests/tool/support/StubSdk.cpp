@@ -27,7 +27,8 @@ public:
     StubDeviceManager m_manager;
 };
 
-StubSdk& Sdk() {
+StubSdk& Sdk()
+{
     static StubSdk sdk;
     return sdk;
 }

@@ -10,7 +10,8 @@ namespace {
 // LZW codes packed least significant bit first into 255-byte sub-blocks.
 class CodeWriter {
 public:
-    void Put(int code, int width) {
+    void Put(int code, int width)
+    {
         m_bits |= static_cast<quint32>(code) << m_count;
         m_count += width;
         while (m_count >= 8) {
@@ -19,7 +20,8 @@ public:
             m_count -= 8;
         }
     }
-    QByteArray Finish() {
+    QByteArray Finish()
+    {
         if (m_count > 0) {
             m_bytes.push_back(static_cast<char>(m_bits & 0xff));
         }
@@ -39,7 +41,8 @@ private:
     int m_count = 0;
 };
 
-QByteArray CompressLzw(const std::vector<quint8>& pixels, int minCodeSize) {
+QByteArray CompressLzw(const std::vector<quint8>& pixels, int minCodeSize)
+{
     const int clear = 1 << minCodeSize;
     const int end = clear + 1;
     CodeWriter out;
@@ -76,14 +79,16 @@ QByteArray CompressLzw(const std::vector<quint8>& pixels, int minCodeSize) {
     return out.Finish();
 }
 
-void PutShort(QByteArray& out, int value) {
+void PutShort(QByteArray& out, int value)
+{
     out.append(static_cast<char>(value & 0xff));
     out.append(static_cast<char>((value >> 8) & 0xff));
 }
 
 } // namespace
 
-bool WriteLoopingGif(const QString& path, const QVector<QImage>& frames, int frameDelayMs) {
+bool WriteLoopingGif(const QString& path, const QVector<QImage>& frames, int frameDelayMs)
+{
     if (frames.isEmpty()) {
         return false;
     }

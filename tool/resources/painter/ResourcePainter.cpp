@@ -23,7 +23,8 @@ const QColor kGlyphDisabled(0xb4, 0xb4, 0xb4);
 const QColor kActiveBlue(0x2f, 0x7b, 0xd8);
 const QColor kTableBackground(0xe6, 0xe6, 0xe6);
 
-QImage Paint(int w, int h, const std::function<void(QPainter&)>& draw) {
+QImage Paint(int w, int h, const std::function<void(QPainter&)>& draw)
+{
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -32,16 +33,18 @@ QImage Paint(int w, int h, const std::function<void(QPainter&)>& draw) {
     return image;
 }
 
-QPen Stroke(const QColor& colour, qreal width) {
+QPen Stroke(const QColor& colour, qreal width)
+{
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-QImage Logo() {
+QImage Logo()
+{
     return Paint(120, 60, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kBrandRed);
         p.drawRoundedRect(QRectF(14, 18, 62, 34), 6, 6); // body
-        p.drawRect(QRectF(26, 12, 18, 8));                // viewfinder
+        p.drawRect(QRectF(26, 12, 18, 8));               // viewfinder
         p.setBrush(QColor(0x32, 0x32, 0x32));
         p.setPen(QPen(Qt::white, 3));
         p.drawEllipse(QPointF(45, 35), 11, 11); // lens
@@ -54,7 +57,8 @@ QImage Logo() {
     });
 }
 
-QImage SelectedMark() {
+QImage SelectedMark()
+{
     return Paint(25, 40, [](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kBrandRed);
@@ -62,7 +66,8 @@ QImage SelectedMark() {
     });
 }
 
-QImage PanelLine() {
+QImage PanelLine()
+{
     return Paint(180, 2, [](QPainter& p) {
         QLinearGradient fade(0, 0, 180, 0);
         fade.setColorAt(0, QColor(0x5a, 0x5a, 0x5a, 0));
@@ -74,7 +79,8 @@ QImage PanelLine() {
 
 enum class Caption { Minimise, Maximise, Close };
 
-QImage CaptionButton(Caption kind, bool pressed) {
+QImage CaptionButton(Caption kind, bool pressed)
+{
     return Paint(40, 40, [=](QPainter& p) {
         QColor glyph = kGlyph;
         if (pressed) {
@@ -84,12 +90,8 @@ QImage CaptionButton(Caption kind, bool pressed) {
         }
         p.setPen(Stroke(glyph, 2));
         switch (kind) {
-        case Caption::Minimise:
-            p.drawLine(QPointF(14, 26), QPointF(26, 26));
-            break;
-        case Caption::Maximise:
-            p.drawRect(QRectF(14, 14, 12, 12));
-            break;
+        case Caption::Minimise: p.drawLine(QPointF(14, 26), QPointF(26, 26)); break;
+        case Caption::Maximise: p.drawRect(QRectF(14, 14, 12, 12)); break;
         case Caption::Close:
             p.drawLine(QPointF(14, 14), QPointF(26, 26));
             p.drawLine(QPointF(26, 14), QPointF(14, 26));
@@ -98,7 +100,8 @@ QImage CaptionButton(Caption kind, bool pressed) {
     });
 }
 
-QImage PageChevron(bool next, bool enabled) {
+QImage PageChevron(bool next, bool enabled)
+{
     return Paint(15, 30, [=](QPainter& p) {
         p.setPen(Stroke(enabled ? kGlyph : kGlyphDisabled, 2));
         const qreal tip = next ? 10 : 5;
@@ -108,7 +111,8 @@ QImage PageChevron(bool next, bool enabled) {
     });
 }
 
-QImage StateBadge(const QColor& colour, const std::function<void(QPainter&)>& glyph) {
+QImage StateBadge(const QColor& colour, const std::function<void(QPainter&)>& glyph)
+{
     return Paint(20, 20, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
@@ -119,21 +123,24 @@ QImage StateBadge(const QColor& colour, const std::function<void(QPainter&)>& gl
     });
 }
 
-QImage Connected() {
+QImage Connected()
+{
     return StateBadge(QColor(0x2e, 0x9e, 0x44), [](QPainter& p) {
         const QPointF tick[] = {{5.5, 10.5}, {8.5, 13.5}, {14.5, 6.5}};
         p.drawPolyline(tick, 3);
     });
 }
 
-QImage Unconnected() {
+QImage Unconnected()
+{
     return StateBadge(QColor(0x8c, 0x8c, 0x8c), [](QPainter& p) {
         p.drawLine(QPointF(6.5, 6.5), QPointF(13.5, 13.5));
         p.drawLine(QPointF(13.5, 6.5), QPointF(6.5, 13.5));
     });
 }
 
-QImage OtherSubnet() {
+QImage OtherSubnet()
+{
     return StateBadge(QColor(0xe0, 0x8a, 0x1e), [](QPainter& p) {
         p.drawLine(QPointF(5, 10), QPointF(15, 10));
         const QPointF left[] = {{7.5, 7}, {5, 10}, {7.5, 13}};
@@ -143,7 +150,8 @@ QImage OtherSubnet() {
     });
 }
 
-QImage ComboArrow(bool open) {
+QImage ComboArrow(bool open)
+{
     return Paint(9, 6, [=](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(open ? kActiveBlue : kGlyph);
@@ -155,7 +163,8 @@ QImage ComboArrow(bool open) {
 
 // One frame of the restart animation: a three-quarter arc with an arrow head,
 // turned by the given angle.
-QImage RebootFrame(qreal degrees) {
+QImage RebootFrame(qreal degrees)
+{
     return Paint(20, 20, [=](QPainter& p) {
         p.translate(10, 10);
         p.rotate(degrees);
@@ -170,7 +179,8 @@ QImage RebootFrame(qreal degrees) {
 
 // GIF knows only whole transparency: pixels under half cover become the
 // transparent index 0, the rest are blended over the table's background.
-QVector<QImage> ToIndexedFrames(const QVector<QImage>& frames) {
+QVector<QImage> ToIndexedFrames(const QVector<QImage>& frames)
+{
     QVector<QRgb> table{qRgba(0, 0, 0, 0)};
     QHash<QRgb, int> index;
     QVector<QImage> indexed;
@@ -187,9 +197,9 @@ QVector<QImage> ToIndexedFrames(const QVector<QImage>& frames) {
                     continue;
                 }
                 const auto blend = [a](int c, int back) { return ((c * a + back * (255 - a)) / 255) & 0xf8; };
-                const QRgb c = qRgb(blend(qRed(in[x]), kTableBackground.red()),
-                                    blend(qGreen(in[x]), kTableBackground.green()),
-                                    blend(qBlue(in[x]), kTableBackground.blue()));
+                const QRgb c =
+                    qRgb(blend(qRed(in[x]), kTableBackground.red()), blend(qGreen(in[x]), kTableBackground.green()),
+                         blend(qBlue(in[x]), kTableBackground.blue()));
                 auto found = index.find(c);
                 if (found == index.end()) {
                     if (table.size() == 256) {
@@ -210,7 +220,8 @@ QVector<QImage> ToIndexedFrames(const QVector<QImage>& frames) {
     return indexed;
 }
 
-bool Save(const QString& root, const QString& name, const QImage& image) {
+bool Save(const QString& root, const QString& name, const QImage& image)
+{
     const QString path = root + QLatin1Char('/') + name + QStringLiteral(".png");
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!image.save(path, "PNG")) {
@@ -222,7 +233,8 @@ bool Save(const QString& root, const QString& name, const QImage& image) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "usage: ResourcePainter <output folder>\n");
         return 2;
