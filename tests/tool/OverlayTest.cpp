@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -292,7 +293,7 @@ TEST_F(OverlayTest, UpgradeOverlayFinishRemovesTheBarAndOkHidesIt)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->font().pointSize(), 15);
     EXPECT_EQ(label->text(), QStringLiteral("Upgrade failed!"));
-    ok->click();
+    QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_FALSE(ok->isVisible());
     EXPECT_FALSE(overlay.isVisible());
 }

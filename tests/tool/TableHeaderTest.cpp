@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <vector>
@@ -25,8 +26,19 @@ QStringList Items(const QComboBox* box)
     return items;
 }
 
+// Chooses the item as a user does with the keyboard on the focused box.
+void ChooseByKeys(QComboBox* box, int index)
+{
+    QTest::keyClick(box, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) {
+        QTest::keyClick(box, Qt::Key_Down);
+    }
+}
+
 class TableHeaderTest : public ::testing::Test {
 protected:
+    QComboBox* Combo(const char* name) { return m_host.findChild<QComboBox*>(QString::fromLatin1(name)); }
+
     void SetUp() override
     {
         m_header.SetupUi(&m_host);
@@ -92,8 +104,8 @@ TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels)
     for (const char* name : {"IPC7000", "IPC9000", "not found this time"}) {
         m_header.AddModel(QString::fromLatin1(name));
     }
-    m_header.StateCombox()->setCurrentIndex(2);
-    m_header.ModelCombox()->setCurrentIndex(4);
+    ChooseByKeys(Combo("m_stateCombox"), 2);
+    ChooseByKeys(Combo("m_modelCombox"), 4);
     QSignalSpy states(&m_header, &TableHeaderForm::SigStateChange);
     QSignalSpy models(&m_header, &TableHeaderForm::SigModelChange);
 
@@ -119,12 +131,14 @@ TEST_F(TableHeaderTest, CombosRelayTheirIndexChanges)
 {
     QSignalSpy states(&m_header, &TableHeaderForm::SigStateChange);
     QSignalSpy models(&m_header, &TableHeaderForm::SigModelChange);
-    m_header.StateCombox()->setCurrentIndex(3);
-    m_header.ModelCombox()->setCurrentIndex(1);
-    ASSERT_EQ(states.size(), 1);
+    ChooseByKeys(Combo("m_stateCombox"), 3);
+    ChooseByKeys(Combo("m_modelCombox"), 1);
+    ASSERT_EQ(states.size(), 3); // 1, 2, 3
     ASSERT_EQ(models.size(), 1);
-    EXPECT_EQ(states[0][0].toInt(), 3);
+    EXPECT_EQ(states.last()[0].toInt(), 3);
     EXPECT_EQ(models[0][0].toInt(), 1);
+    EXPECT_EQ(m_header.StateCombox(), Combo("m_stateCombox"));
+    EXPECT_EQ(m_header.ModelCombox(), Combo("m_modelCombox"));
 }
 
 TEST_F(TableHeaderTest, HeaderWithoutItsStripIgnoresEverything)
