@@ -1,0 +1,5 @@
+#include "ToolResources.h"
+
+#include <QtGlobal>
+
+void InitToolResources() { Q_INIT_RESOURCE(camvane); }

@@ -1,0 +1,76 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_GB">
+  <context>
+    <name>SearchingDlg</name>
+    <message>
+      <source>SearchingDlg</source>
+      <translation>Suche</translation>
+    </message>
+    <message>
+      <source>Searching...</source>
+      <translation>Suche läuft...</translation>
+    </message>
+  </context>
+  <context>
+    <name>TableHeaderForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>NO.</source>
+      <translation>Nr.</translation>
+    </message>
+    <message>
+      <source>All</source>
+      <translation>Alle</translation>
+    </message>
+    <message>
+      <source>Connected</source>
+      <translation>Verbunden</translation>
+    </message>
+    <message>
+      <source>Disconnected</source>
+      <translation>Getrennt</translation>
+    </message>
+    <message>
+      <source>Diff subnet</source>
+      <translation>Anderes Netz</translation>
+    </message>
+    <message>
+      <source>Orvandel</source>
+      <translation>Orvandel</translation>
+    </message>
+    <message>
+      <source>Other</source>
+      <translation>Andere</translation>
+    </message>
+    <message>
+      <source>MAC</source>
+      <translation>MAC</translation>
+    </message>
+    <message>
+      <source>IP</source>
+      <translation>IP</translation>
+    </message>
+  </context>
+  <context>
+    <name>TipDlg</name>
+    <message>
+      <source>TipDlg</source>
+      <translation>Hinweis</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeWaittingForm</name>
+    <message>
+      <source>UpgradeWaittingForm</source>
+      <translation>Aktualisierung</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+</TS>

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "ui_SearchingDlg.h"
+
+// The busy overlay over the main window during searches and logins: a white
+// text above a row of 8 running dots on black, 73 % opaque. Its text is set by
+// its owner, so it has no translations of its own to re-apply.
+class SearchingDlg : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDotCount = 8;
+
+    explicit SearchingDlg(QWidget* parent = nullptr);
+    ~SearchingDlg() override;
+
+    void SetText(const QString& text);
+    // Starts and stops moving the dots (one step every 500 ms).
+    void Start();
+    void Stop();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    Ui_SearchingDlg m_ui;
+    QString m_text;
+    int m_timerId = 0;
+    int m_count = 0; // the last blue dot, 0 to 7
+};

@@ -1,0 +1,99 @@
+#include "TableHeaderForm.h"
+
+#include <QComboBox>
+
+#include <set>
+#include <string>
+
+#include "IOrvandelCameraSDK.h"
+
+namespace {
+
+// The maker's models seen by the last search, ascending.
+std::set<std::string> FoundModels()
+{
+    IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
+    IDeviceManager* manager = sdk == nullptr ? nullptr : sdk->GetDeviceManager();
+    const std::set<std::string>* found = manager == nullptr ? nullptr : manager->GetFoundModels();
+    return found == nullptr ? std::set<std::string>() : *found;
+}
+
+// Empties the box down to `fixed` blank items, which the form's retranslation
+// then names.
+void ResetItems(QComboBox* box, int fixed)
+{
+    box->clear();
+    for (int i = 0; i < fixed; ++i) {
+        box->addItem(QString());
+    }
+}
+
+} // namespace
+
+TableHeaderForm::TableHeaderForm() : QWidget(nullptr) {}
+
+TableHeaderForm::~TableHeaderForm() = default;
+
+void TableHeaderForm::SetupUi(QWidget* host)
+{
+    if (m_host != nullptr || host == nullptr) {
+        return;
+    }
+    m_ui.setupUi(host);
+    m_host = host;
+    m_fixedStates = m_ui.m_stateCombox->count();
+    m_fixedModels = m_ui.m_modelCombox->count();
+}
+
+void TableHeaderForm::InitStyle()
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    m_ui.widget_3->setStyleSheet(QStringLiteral("#widget_3\n{\nbackground-color:#c8c8c8;\nborder:none;\n"
+                                                "border-left:1px solid #a0a0a0;\nborder-top:1px solid #a0a0a0;\n"
+                                                "border-right:1px solid #a0a0a0;\n}\n"
+                                                "QLabel, QComboBox\n{\nbackground-color:#c8c8c8;\nfont-size:11px;\n}"));
+}
+
+void TableHeaderForm::ConnectSignals()
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    connect(m_ui.m_stateCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TableHeaderForm::SigStateChange);
+    connect(m_ui.m_modelCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &TableHeaderForm::SigModelChange);
+}
+
+void TableHeaderForm::AddModel(const QString& model)
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    if (m_ui.m_modelCombox->findText(model, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
+        m_ui.m_modelCombox->addItem(model);
+    }
+}
+
+QComboBox* TableHeaderForm::StateCombox() const { return m_host == nullptr ? nullptr : m_ui.m_stateCombox; }
+
+QComboBox* TableHeaderForm::ModelCombox() const { return m_host == nullptr ? nullptr : m_ui.m_modelCombox; }
+
+void TableHeaderForm::Retranslate()
+{
+    if (m_host == nullptr) {
+        return; // the page has not built the strip yet
+    }
+    const int state = m_ui.m_stateCombox->currentIndex();
+    const int model = m_ui.m_modelCombox->currentIndex();
+    ResetItems(m_ui.m_stateCombox, m_fixedStates);
+    ResetItems(m_ui.m_modelCombox, m_fixedModels);
+    m_ui.retranslateUi(m_host);
+    m_ui.m_stateCombox->setCurrentIndex(state);
+    for (const std::string& name : FoundModels()) {
+        AddModel(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+    m_ui.m_modelCombox->setCurrentIndex(model);
+}
