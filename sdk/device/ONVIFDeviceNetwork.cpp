@@ -4,57 +4,60 @@
 #include "OnvifDeviceClient.h"
 #include "ServiceUrl.h"
 
+#include <optional>
 #include <vector>
 
 using orv::device::DefaultDeviceServiceUrl;
 using orv::device::MaskOfPrefixLength;
 using orv::device::OnDeviceHost;
 
+namespace {
+
+// The address and mask of the interface's IPv4 configuration into the
+// outputs; false when it has none, or no usable address or prefix length.
+// A DHCP configuration without a leased address gives dhcp alone.
+bool ReadAddress(const NetworkInterfaceRecord& nic, bool* dhcp, std::string* ip, std::string* mask)
+{
+    if (!nic.ipv4)
+        return false;
+    const IPv4Settings& config = *nic.ipv4;
+    *dhcp = config.dhcp;
+    int prefixLength = 0;
+    if (config.dhcp) {
+        if (!config.fromDhcp)
+            return true;
+        *ip = config.fromDhcp->address.value_or("");
+        prefixLength = config.fromDhcp->prefixLength;
+    } else {
+        if (config.manual.empty() || !config.manual[0].address)
+            return false;
+        *ip = *config.manual[0].address;
+        prefixLength = config.manual[0].prefixLength;
+    }
+    std::string text = MaskOfPrefixLength(prefixLength);
+    if (text.empty())
+        return false;
+    *mask = text;
+    return true;
+}
+
+} // namespace
+
 int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway)
 {
-    Access access = Snapshot();
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-    _tds__GetNetworkInterfacesResponse answer;
-    // Before a login there is no address to ask.
-    int rc = access.deviceXAddr.empty() ? -1 : client.GetNetworkInterfaces(access.deviceXAddr.c_str(), answer);
-    if (rc != 0 || answer.__sizeNetworkInterfaces <= 0) {
-        // A refresh keeps a usable address.
-        *ip = access.ip;
-        return DEVICE_ERR_GET_NETWORK;
-    }
-    const tt__NetworkInterface* first = answer.NetworkInterfaces ? answer.NetworkInterfaces[0] : nullptr;
-    if (!first || !first->IPv4 || !first->IPv4->Config)
-        return DEVICE_ERR_GET_NETWORK;
-
-    const tt__IPv4Configuration* config = first->IPv4->Config;
-    if (config->DHCP) {
-        *dhcp = true;
-        if (const tt__PrefixedIPv4Address* leased = config->FromDHCP) {
-            *ip = leased->Address ? leased->Address : "";
-            std::string text = MaskOfPrefixLength(leased->PrefixLength);
-            if (text.empty())
-                return DEVICE_ERR_GET_NETWORK;
-            *mask = text;
-        }
-    } else {
-        *dhcp = false;
-        const tt__PrefixedIPv4Address* manual =
-            config->__sizeManual > 0 && config->Manual ? config->Manual[0] : nullptr;
-        if (!manual || !manual->Address)
+    bool answered = false;
+    int rc = Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+        std::vector<NetworkInterfaceRecord> interfaces;
+        answered = client.GetNetworkInterfaces(at, &interfaces) == 0 && !interfaces.empty();
+        // Only the first interface counts.
+        if (!answered || !ReadAddress(interfaces[0], dhcp, ip, mask))
             return DEVICE_ERR_GET_NETWORK;
-        *ip = manual->Address;
-        std::string text = MaskOfPrefixLength(manual->PrefixLength);
-        if (text.empty())
-            return DEVICE_ERR_GET_NETWORK;
-        *mask = text;
-    }
-
-    std::string router;
-    if (client.GetNetworkDefaultGateway(access.deviceXAddr.c_str(), &router) != 0)
-        return DEVICE_ERR_GET_NETWORK;
-    *gateway = router;
-    return DEVICE_OK;
+        return client.GetNetworkDefaultGateway(at, gateway) == 0 ? DEVICE_OK : DEVICE_ERR_GET_NETWORK;
+    });
+    // A refresh keeps a usable address.
+    if (!answered)
+        *ip = GetIP();
+    return rc == DEVICE_OK ? DEVICE_OK : DEVICE_ERR_GET_NETWORK;
 }
 
 void ONVIFDevice::RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask,
@@ -86,10 +89,9 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
     } else {
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
-        Access access = Snapshot();
-        OnvifDeviceClient client;
-        GiveCredentials(client, access);
-        if (client.SetStaticAddress(access.deviceXAddr.c_str(), dhcp, ip, mask, gateway, rebootNeeded) != 0)
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded);
+            }) != 0)
             return DEVICE_ERR_SET_NETWORK;
     }
     RecordNetworkChange(dhcp, ip, mask, gateway);
@@ -105,11 +107,10 @@ int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
     } else {
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
-        Access access = Snapshot();
-        OnvifDeviceClient client;
-        GiveCredentials(client, access);
         // Turns DHCP on whatever dhcp says.
-        if (client.SwitchToDhcp(access.deviceXAddr.c_str(), &rebootNeeded) != 0)
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SwitchToDhcp(at, &rebootNeeded);
+            }) != 0)
             return DEVICE_ERR_ENABLE_DHCP;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -120,58 +121,36 @@ int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
 
 int ONVIFDevice::GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2)
 {
-    Access access = Snapshot();
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-    _tds__GetDNSResponse answer;
-    if (access.deviceXAddr.empty() || client.GetDNS(access.deviceXAddr.c_str(), answer) != 0)
+    std::optional<DnsInformation> info;
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.GetDNS(at, &info);
+        }) != 0)
         return DEVICE_ERR_GET_DNS;
-    const tt__DNSInformation* info = answer.DNSInformation;
     if (!info)
         return DEVICE_OK;
 
-    auto address = [](const tt__IPAddress* entry) -> std::string {
-        return entry && entry->IPv4Address ? entry->IPv4Address : "";
-    };
-    *fromDhcp = info->FromDHCP;
-    int count = info->FromDHCP ? info->__sizeDNSFromDHCP : info->__sizeDNSManual;
-    tt__IPAddress** entries = info->FromDHCP ? info->DNSFromDHCP : info->DNSManual;
-    if (!entries || count <= 0)
-        return DEVICE_OK;
+    *fromDhcp = info->fromDhcp;
+    const std::vector<std::string>& servers = info->fromDhcp ? info->fromDhcpServers : info->manualServers;
     // Servers the camera got by DHCP are copied only when there are one or
     // two of them; manual ones always give the first two.
-    if (info->FromDHCP && count > 2)
+    if (servers.empty() || (info->fromDhcp && servers.size() > 2))
         return DEVICE_OK;
-    *dns1 = address(entries[0]);
-    if (count >= 2)
-        *dns2 = address(entries[1]);
+    *dns1 = servers[0];
+    if (servers.size() >= 2)
+        *dns2 = servers[1];
     return DEVICE_OK;
 }
 
 int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
 {
-    Access access = Snapshot();
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-
-    std::vector<tt__IPAddress> servers;
+    std::vector<std::string> manual;
     for (const std::string* text : {&dns1, &dns2}) {
-        if (fromDhcp || text->empty())
-            continue;
-        tt__IPAddress entry;
-        entry.Type = tt__IPType__IPv4;
-        entry.IPv4Address = const_cast<char*>(text->c_str());
-        servers.push_back(entry);
+        if (!fromDhcp && !text->empty())
+            manual.push_back(*text);
     }
-    std::vector<tt__IPAddress*> manual;
-    for (tt__IPAddress& entry : servers)
-        manual.push_back(&entry);
-
-    _tds__SetDNS request;
-    request.FromDHCP = fromDhcp;
-    request.__sizeDNSManual = static_cast<int>(manual.size());
-    request.DNSManual = manual.empty() ? nullptr : manual.data();
-    if (access.deviceXAddr.empty() || client.SetDNS(access.deviceXAddr.c_str(), request) != 0)
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.SetDNS(at, fromDhcp, manual);
+        }) != 0)
         return DEVICE_ERR_SET_DNS;
 
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,17 +164,13 @@ int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
 
 int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings)
 {
-    Access access = Snapshot();
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-    tt__TimeZone zone;
-    zone.TZ = const_cast<char*>(timeZone.c_str());
-    _tds__SetSystemDateAndTime request;
-    request.DateTimeType = dateTimeType == 1 ? tt__SetDateTimeType__NTP : tt__SetDateTimeType__Manual;
-    request.DaylightSavings = daylightSavings;
-    request.TimeZone = &zone;
-    _tds__SetSystemDateAndTimeResponse answer;
-    if (access.deviceXAddr.empty() || client.SetSystemDateAndTime(access.deviceXAddr.c_str(), request, answer) != 0)
+    DateTimeSettings settings;
+    settings.ntp = dateTimeType == 1;
+    settings.daylightSavings = daylightSavings;
+    settings.timeZone = timeZone;
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.SetSystemDateAndTime(at, settings);
+        }) != 0)
         return DEVICE_ERR_SET_TIME;
     return DEVICE_OK;
 }
@@ -203,10 +178,9 @@ int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool da
 int ONVIFDevice::SetNTP(bool fromDhcp, const char* server)
 {
     try {
-        Access access = Snapshot();
-        OnvifDeviceClient client;
-        GiveCredentials(client, access);
-        if (access.deviceXAddr.empty() || client.SetNTP(access.deviceXAddr.c_str(), fromDhcp, server) != 0)
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SetNTP(at, fromDhcp, server);
+            }) != 0)
             return DEVICE_ERR_SET_NTP;
         return DEVICE_OK;
     } catch (...) {

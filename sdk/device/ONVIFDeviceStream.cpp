@@ -6,71 +6,65 @@
 
 #include <vector>
 
+namespace {
+
+// Asked without credentials: a camera that wants them for this query is
+// taken as not using H.265.
+bool UsesH265(const std::string& extensionUrl)
+{
+    OnvifExtensionClient extension;
+    return !extensionUrl.empty() && extension.GetH265(extensionUrl.c_str());
+}
+
+} // namespace
+
 int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
 {
-    Access access = Snapshot();
-    OnvifMediaClient media;
-    GiveCredentials(media, access);
-    std::vector<tt__Profile> profiles;
-    // A failed request leaves the list empty.
-    if (!access.mediaXAddr.empty())
-        media.GetProfiles(access.mediaXAddr.c_str(), profiles);
+    int rc = Ask<OnvifMediaClient>(
+        &Access::mediaXAddr, [&](OnvifMediaClient& media, const char* at, const Access& access) -> int {
+            std::vector<MediaProfile> profiles;
+            // A failed request leaves the list empty.
+            media.GetProfiles(at, &profiles);
+            if (profiles.empty())
+                return DEVICE_ERR_NO_PROFILE;
+            if (subStream != 0 && profiles.size() < 2)
+                return DEVICE_ERR_NO_SUB_PROFILE;
+            if (subStream == 0 && UsesH265(access.extensionUrl)) {
+                *uri = "rtsp://" + access.ip + "/h265";
+                return DEVICE_OK;
+            }
+            // A request that gives no address is a failure too.
+            std::string answer;
+            if (media.GetStreamUri(at, profiles[subStream != 0 ? 1 : 0].token.c_str(), &answer) != 0 || answer.empty())
+                return DEVICE_ERR_NO_PROFILE;
+            *uri = answer;
+            return DEVICE_OK;
+        });
+    if (rc == DEVICE_OK)
+        return DEVICE_OK;
     // Every failure empties the output: an address left over from an earlier
     // call would be played as this camera's.
-    if (profiles.empty()) {
-        uri->clear();
-        return DEVICE_ERR_NO_PROFILE;
-    }
-
-    const char* token = nullptr;
-    if (subStream != 0) {
-        if (profiles.size() < 2) {
-            uri->clear();
-            return DEVICE_ERR_NO_SUB_PROFILE;
-        }
-        token = profiles[1].token;
-    } else {
-        // Asked without credentials: a camera that wants them for this query
-        // is taken as not using H.265.
-        OnvifExtensionClient extension;
-        bool h265 = !access.extensionUrl.empty() && extension.GetH265(access.extensionUrl.c_str());
-        if (h265) {
-            *uri = "rtsp://" + access.ip + "/h265";
-            return DEVICE_OK;
-        }
-        token = profiles[0].token;
-    }
-
-    // A request that gives no address is a failure too.
-    std::string answer;
-    if (media.GetStreamUri(access.mediaXAddr.c_str(), token ? token : "", &answer) != 0 || answer.empty()) {
-        uri->clear();
-        return DEVICE_ERR_NO_PROFILE;
-    }
-    *uri = answer;
-    return DEVICE_OK;
+    uri->clear();
+    return rc == kNotSent ? DEVICE_ERR_NO_PROFILE : rc;
 }
 
 int ONVIFDevice::SetVideoFormat(int format)
 {
-    ns2__VideoAnalogMode mode;
+    AnalogVideoMode mode;
     const char* text;
     if (format == VIDEO_FORMAT_NTSC) {
-        mode = ns2__VideoAnalogMode__NTSC;
+        mode = AnalogVideoMode::Ntsc;
         text = "NTSC";
     } else if (format == VIDEO_FORMAT_PAL) {
-        mode = ns2__VideoAnalogMode__PAL;
+        mode = AnalogVideoMode::Pal;
         text = "PAL";
     } else {
         return DEVICE_ERR_SET_VIDEO_FORMAT;
     }
 
-    Access access = Snapshot();
-    OnvifExtensionClient client;
-    GiveCredentials(client, access);
-    _ns1__SetVideoFormat request;
-    request.Mode = mode;
-    if (access.extensionUrl.empty() || client.SetVideoFormat(access.extensionUrl.c_str(), request) != 0)
+    if (Ask<OnvifExtensionClient>(&Access::extensionUrl, [&](OnvifExtensionClient& client, const char* at) {
+            return client.SetVideoFormat(at, mode);
+        }) != 0)
         return DEVICE_ERR_SET_VIDEO_FORMAT;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_basicInfo.videoFormat = text;
@@ -79,15 +73,14 @@ int ONVIFDevice::SetVideoFormat(int format)
 
 int ONVIFDevice::GetVideoFormat(int* format)
 {
-    Access access = Snapshot();
-    OnvifExtensionClient client;
-    GiveCredentials(client, access);
-    _ns1__GetVideoFormatResponse answer;
-    if (access.extensionUrl.empty() || client.GetVideoFormat(access.extensionUrl.c_str(), answer) != 0)
+    AnalogVideoMode mode{};
+    if (Ask<OnvifExtensionClient>(&Access::extensionUrl, [&](OnvifExtensionClient& client, const char* at) {
+            return client.GetVideoFormat(at, &mode);
+        }) != 0)
         return DEVICE_ERR_GET_VIDEO_FORMAT;
-    if (answer.Mode == ns2__VideoAnalogMode__PAL)
+    if (mode == AnalogVideoMode::Pal)
         *format = VIDEO_FORMAT_PAL;
-    else if (answer.Mode == ns2__VideoAnalogMode__NTSC)
+    else if (mode == AnalogVideoMode::Ntsc)
         *format = VIDEO_FORMAT_NTSC;
     return DEVICE_OK;
 }

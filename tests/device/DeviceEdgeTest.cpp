@@ -176,11 +176,17 @@ TEST_F(DeviceSimTest, ServicesNamedOnAnotherHostAreAskedOnTheCamera)
 
 TEST_F(DeviceSimTest, NetworkInfoReadings)
 {
-    const std::string noFromDhcp =
-        "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled>"
-        "<tt:Config><tt:DHCP>true</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    auto nic = [](const std::string& config) {
+        return "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4>"
+               "<tt:Enabled>true</tt:Enabled><tt:Config>" +
+               config + "</tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    };
+    const std::string noFromDhcp = nic("<tt:DHCP>true</tt:DHCP>");
     const std::string noIpv4 =
         "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>";
+    const std::string prefix24 = "<tt:PrefixLength>24</tt:PrefixLength>";
+    const std::string manualStatic =
+        "<tt:Manual><tt:Address>192.0.2.10</tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>";
     struct Case {
         const char* what;
         json soap;
@@ -217,6 +223,20 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
         {"no gateway", Answer("GetNetworkDefaultGateway", ""), 11, false, "192.0.2.10", "255.255.255.0", "-"},
         {"no IPv4 part", Answer("GetNetworkInterfaces", noIpv4), 11, true, "-", "-", "-"},
         {"interfaces refused", Script("GetNetworkInterfaces", kFault), 11, true, "192.0.2.10", "-", "-"},
+        // What the answer leaves out differs from what it gives empty.
+        {"no interface", Answer("GetNetworkInterfaces", ""), 11, true, "192.0.2.10", "-", "-"},
+        {"manual entry without address",
+         Answer("GetNetworkInterfaces", nic("<tt:Manual>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")), 11,
+         false, "-", "-", "-"},
+        {"manual address empty",
+         Answer("GetNetworkInterfaces",
+                nic("<tt:Manual><tt:Address></tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
+         0, false, "", "255.255.255.0", "192.0.2.1"},
+        {"lease without address",
+         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")), 0,
+         true, "", "255.255.255.0", "192.0.2.1"},
+        {"only the first interface counts", Answer("GetNetworkInterfaces", noIpv4 + nic(manualStatic)), 11, true, "-",
+         "-", "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
