@@ -8,6 +8,7 @@
 
 using orv::device::DefaultDeviceServiceUrl;
 using orv::device::ExtensionServiceUrl;
+using orv::device::HostOfUrl;
 using orv::device::OnDeviceHost;
 using orv::device::PickServiceUrl;
 
@@ -38,7 +39,7 @@ bool ONVIFDevice::CanSend(const Access& access, const std::string& address, Acco
 {
     if (account == Account::Required && (access.userName.empty() || access.password.empty()))
         return false;
-    return !address.empty();
+    return !HostOfUrl(address).empty();
 }
 
 void ONVIFDevice::SetDeviceServiceUrl(std::string url)

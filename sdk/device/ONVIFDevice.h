@@ -110,8 +110,9 @@ private:
         else
             return call(client, address.c_str());
     }
-    // The address is not empty (gSOAP would take an empty one for its
-    // standard streams), and a required account is set.
+    // The address names a host (gSOAP writes a request for an address
+    // without one to standard output, token and all, and reads the answer
+    // from standard input), and a required account is set.
     static bool CanSend(const Access& access, const std::string& address, Account account);
 
     // Login steps (raw client codes, -1 when nothing could be sent).

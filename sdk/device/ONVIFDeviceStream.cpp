@@ -3,17 +3,18 @@
 
 #include "OnvifExtensionClient.h"
 #include "OnvifMediaClient.h"
+#include "ServiceUrl.h"
 
 #include <vector>
 
 namespace {
 
 // Asked without credentials: a camera that wants them for this query is
-// taken as not using H.265.
+// taken as not using H.265, and so is one without an address to ask.
 bool UsesH265(const std::string& extensionUrl)
 {
     OnvifExtensionClient extension;
-    return !extensionUrl.empty() && extension.GetH265(extensionUrl.c_str());
+    return !orv::device::HostOfUrl(extensionUrl).empty() && extension.GetH265(extensionUrl.c_str());
 }
 
 } // namespace

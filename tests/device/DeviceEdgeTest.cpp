@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace device_test {
@@ -98,6 +99,42 @@ TEST_F(DeviceSimTest, ServiceUrlChoiceAndRawCapabilityCodes)
     DevicePtr ok = Device(kIp);
     EXPECT_EQ(ok->RefreshCapabilities(), 0);
     EXPECT_FALSE(ok->IsLoggedIn());
+}
+
+// gSOAP takes an address without a host for its standard streams: it would
+// write the request, token and all, to standard output and wait for the
+// answer on standard input. A device without an address sends nothing.
+TEST_F(DeviceSimTest, NoRequestWithoutAHost)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = Device("");
+    std::fflush(stdout);
+    int savedOut = dup(STDOUT_FILENO), savedIn = dup(STDIN_FILENO);
+    std::FILE* sink = std::tmpfile();
+    std::FILE* empty = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(sink && empty);
+    dup2(fileno(sink), STDOUT_FILENO);
+    dup2(fileno(empty), STDIN_FILENO);
+    int login = d->Login();
+    int refresh = d->RefreshCapabilities();
+    std::string hostname = d->GetHostname();
+    std::string uri = "kept";
+    int stream = d->GetStreamUri(0, &uri);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedIn, STDIN_FILENO);
+    close(savedOut);
+    close(savedIn);
+    off_t written = lseek(fileno(sink), 0, SEEK_END); // gSOAP writes to the descriptor itself
+    std::fclose(sink);
+    std::fclose(empty);
+
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(login, DEVICE_ERR_CAPABILITIES);
+    EXPECT_EQ(refresh, -1);
+    EXPECT_EQ(hostname, "");
+    EXPECT_EQ(stream, DEVICE_ERR_NO_PROFILE);
+    EXPECT_EQ(uri, "");
+    EXPECT_TRUE(Requests().empty());
 }
 
 // Capabilities whose every address lies under base, in the schema's order.
