@@ -8,7 +8,7 @@
 namespace exportstest {
 
 struct DynamicSymbols {
-    bool ok = false;              // false: the file is missing or not a 64-bit ELF object
+    bool ok = false;               // false: the file is missing or not a 64-bit ELF object
     std::set<std::string> defined; // exported by the object
     std::set<std::string> needed;  // undefined, to be found in other objects
     // (C++ names demangled in both)

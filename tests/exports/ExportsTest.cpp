@@ -38,7 +38,8 @@ const std::map<std::string, Interface>& Interfaces()
     static const std::map<std::string, Interface> kInterfaces = {
         {"Decohub",
          {{"Decohub::CreateDecoder(CodecType)", "Decohub::CreateAudioEncoder(CodecType)",
-           "Decohub::ReleaseDecoder(IDecoder*, CodecType)", "Decohub::ReleaseAudioEncoder(IAudioEncoder*, CodecType)"}}},
+           "Decohub::ReleaseDecoder(IDecoder*, CodecType)",
+           "Decohub::ReleaseAudioEncoder(IAudioEncoder*, CodecType)"}}},
         {"ORVAVPlayer",
          {{"ORVAVPLAY::AVPLAYERFacotry::ProduceAVPlayer()",
            "ORVAVPLAY::AVPLAYERFacotry::DumpAVPlayer(ORVAVPLAY::IAVPlayer*)"}}},
@@ -46,7 +47,8 @@ const std::map<std::string, Interface>& Interfaces()
         {"Probemux", {{"CreateONIFDiscoverObject"}, false, true}},
         {"Zeroscan", {{"CreateDiscoverObject"}}},
         {"Stream",
-         {{"StreamerFactory::CreateStreamInterface()", "StreamerFactory::ReleaseStreamInterface(IOrvStream*)"}, false,
+         {{"StreamerFactory::CreateStreamInterface()", "StreamerFactory::ReleaseStreamInterface(IOrvStream*)"},
+          false,
           true}},
     };
     return kInterfaces;
@@ -85,8 +87,8 @@ TEST_P(ExportsOf, ExactlyItsInterface)
         std::cout << lib.name << " (known) exports " << excess.size() << " symbols beyond its interface:" << shown
                   << "\n";
     } else {
-        EXPECT_TRUE(excess.empty()) << lib.name << " exports " << excess.size() << " symbols beyond its interface:"
-                                    << shown;
+        EXPECT_TRUE(excess.empty()) << lib.name << " exports " << excess.size()
+                                    << " symbols beyond its interface:" << shown;
     }
 }
 
