@@ -56,8 +56,8 @@ CAMVANE_AVX2 inline void Row32(const uint8_t* y, uint32_t* out, const Avx2Chroma
 
 } // namespace
 
-CAMVANE_AVX2 int RowPairsAvx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v,
-                              uint32_t* out0, uint32_t* out1, int pairs, uint8_t alpha)
+CAMVANE_AVX2 int RowPairsAvx2(const uint8_t* y0, const uint8_t* y1, const uint8_t* u, const uint8_t* v, uint32_t* out0,
+                              uint32_t* out1, int pairs, uint8_t alpha)
 {
     const __m256i cVr = _mm256_set1_epi16(static_cast<short>(kVr)), cUg = _mm256_set1_epi16(static_cast<short>(kUg));
     const __m256i cVg = _mm256_set1_epi16(static_cast<short>(kVg)), cUb = _mm256_set1_epi16(static_cast<short>(kUb));
@@ -66,10 +66,10 @@ CAMVANE_AVX2 int RowPairsAvx2(const uint8_t* y0, const uint8_t* y1, const uint8_
     const __m256i a = _mm256_set1_epi8(static_cast<char>(alpha));
     int i = 0;
     for (; i + 16 <= pairs; i += 16) {
-        const __m256i U = _mm256_slli_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i))), 8);
-        const __m256i V = _mm256_slli_epi16(
-            _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i))), 8);
+        const __m256i U =
+            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(u + i))), 8);
+        const __m256i V =
+            _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i))), 8);
         const Avx2Chroma r = Spread(_mm256_sub_epi16(_mm256_mulhi_epu16(V, cVr), oR));
         const Avx2Chroma g =
             Spread(_mm256_sub_epi16(_mm256_sub_epi16(oG, _mm256_mulhi_epu16(U, cUg)), _mm256_mulhi_epu16(V, cVg)));

@@ -12,18 +12,21 @@
 
 namespace softrender::yuvfixed {
 
-constexpr int kY = 19077;   // 1.16438 * 2^14
-constexpr int kVr = 26149;  // 1.59603
-constexpr int kUg = 6419;   // 0.391762
-constexpr int kVg = 13320;  // 0.812968
-constexpr int kUb = 33050;  // 2.01723
+constexpr int kY = 19077;    // 1.16438 * 2^14
+constexpr int kVr = 26149;   // 1.59603
+constexpr int kUg = 6419;    // 0.391762
+constexpr int kVg = 13320;   // 0.812968
+constexpr int kUb = 33050;   // 2.01723
 constexpr int kOffR = 14234; // 0.874202 * 255 * 64, less the rounding half
 constexpr int kOffG = 8708;  // 0.531668 * 255 * 64, plus the rounding half
 constexpr int kOffB = 17685; // 1.08563 * 255 * 64, less the rounding half
 // (each offset trimmed by a step or two so that the truncated products land
 // on the exactly rounded byte as often as they can)
 
-inline int Term(int x, int k) { return static_cast<int>((static_cast<uint32_t>(x) << 8) * static_cast<uint32_t>(k) >> 16); }
+inline int Term(int x, int k)
+{
+    return static_cast<int>((static_cast<uint32_t>(x) << 8) * static_cast<uint32_t>(k) >> 16);
+}
 
 inline uint32_t Channel(int sum)
 {

@@ -138,8 +138,8 @@ TEST_P(CodecIntoPlayer, OddWidthPicturesAreDrawnAndConvertedWithinTheirPlanes)
     for (int row = 0; row < c.height; ++row)
         for (int x = 0; x < c.width; ++x) {
             const uint32_t got = shown.pixels[static_cast<size_t>(row) * c.width + x];
-            const uint32_t want = ExpectedBgra(d.y[static_cast<size_t>(row) * c.width + x], d.Chroma(d.u, x, row),
-                                               d.Chroma(d.v, x, row));
+            const uint32_t want =
+                ExpectedBgra(d.y[static_cast<size_t>(row) * c.width + x], d.Chroma(d.u, x, row), d.Chroma(d.v, x, row));
             for (int shift = 0; shift < 32; shift += 8)
                 ASSERT_LE(std::abs(int((got >> shift) & 0xFF) - int((want >> shift) & 0xFF)), 1)
                     << "pixel " << x << "," << row;
@@ -173,8 +173,8 @@ TEST_P(CodecIntoPlayer, OddWidthPicturesAreDrawnAndConvertedWithinTheirPlanes)
 }
 
 INSTANTIATE_TEST_SUITE_P(DecohubMjpeg, CodecIntoPlayer,
-                         ::testing::Values(Case{721, 5, "yuvj420p"}, Case{721, 6, "yuvj422p"},
-                                           Case{37, 23, "yuvj444p"}, Case{3, 2, "yuvj420p"}, Case{1, 1, "yuvj420p"}),
+                         ::testing::Values(Case{721, 5, "yuvj420p"}, Case{721, 6, "yuvj422p"}, Case{37, 23, "yuvj444p"},
+                                           Case{3, 2, "yuvj420p"}, Case{1, 1, "yuvj420p"}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                     info.param.pixFmt;

@@ -9,18 +9,27 @@ using namespace playertest;
 
 namespace {
 
-std::vector<uint32_t> Convert(const YuvImage& img)
+// Planes of w x h with chroma planes of w / 2 x h / 2 (at least one row).
+softrender::YuvPlanes Planes(const uint8_t* y, int yPitch, const uint8_t* u, const uint8_t* v, int chromaPitch, int w,
+                             int h)
 {
     softrender::YuvPlanes p;
-    p.y = img.y.data();
-    p.u = img.u.data();
-    p.v = img.v.data();
-    p.yPitch = img.frame.strideY;
-    p.uPitch = img.frame.strideU;
-    p.vPitch = img.frame.strideV;
-    p.width = img.width;
-    p.height = img.height;
-    p.chromaWidth = img.width / 2;
+    p.y = y;
+    p.u = u;
+    p.v = v;
+    p.yPitch = yPitch;
+    p.uPitch = p.vPitch = chromaPitch;
+    p.width = w;
+    p.height = h;
+    p.chromaWidth = w / 2;
+    p.chromaHeight = h / 2 > 0 ? h / 2 : 1;
+    return p;
+}
+
+std::vector<uint32_t> Convert(const YuvImage& img)
+{
+    softrender::YuvPlanes p =
+        Planes(img.y.data(), img.frame.strideY, img.u.data(), img.v.data(), img.frame.strideU, img.width, img.height);
     p.chromaHeight = img.height / 2;
     std::vector<uint32_t> out(static_cast<size_t>(img.width) * img.height, 0xDEADBEEF);
     softrender::ConvertYuvToBgra(p, out.data(), img.width);
@@ -112,16 +121,7 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForEveryInput)
             u[static_cast<size_t>(j) * CW + i] = static_cast<uint8_t>(i);
             v[static_cast<size_t>(j) * CW + i] = static_cast<uint8_t>(j);
         }
-    softrender::YuvPlanes p;
-    p.y = y.data();
-    p.u = u.data();
-    p.v = v.data();
-    p.yPitch = W;
-    p.uPitch = p.vPitch = CW;
-    p.width = W;
-    p.height = H;
-    p.chromaWidth = CW;
-    p.chromaHeight = CH;
+    const softrender::YuvPlanes p = Planes(y.data(), W, u.data(), v.data(), CW, W, H);
     const std::vector<softrender::YuvPath> paths = AvailablePaths();
     ASSERT_GE(paths.size(), 2u) << "no vector path on this processor";
     // The vector kernels take their whole steps themselves (a kernel that
@@ -168,16 +168,7 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForAnySizeAndPitch)
             for (auto* plane : {&y, &u, &v})
                 for (uint8_t& b : *plane)
                     b = next();
-            softrender::YuvPlanes p;
-            p.y = y.data();
-            p.u = u.data();
-            p.v = v.data();
-            p.yPitch = w + pad;
-            p.uPitch = p.vPitch = cw + pad;
-            p.width = w;
-            p.height = h;
-            p.chromaWidth = cw;
-            p.chromaHeight = ch;
+            const softrender::YuvPlanes p = Planes(y.data(), w + pad, u.data(), v.data(), cw + pad, w, h);
             std::vector<uint32_t> reference(static_cast<size_t>(dstPitch) * h, 0x01020304u), out;
             const uint8_t alpha = next();
             softrender::ConvertYuvToBgraWith(softrender::YuvPath::Scalar, p, reference.data(), dstPitch, alpha);
