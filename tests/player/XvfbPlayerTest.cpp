@@ -112,17 +112,38 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Sound to nowhere, a private X server as the display, and a connection to it.
+struct XvfbSession {
+    XvfbSession()
+    {
+        UseNullSound();
+        if (xvfb.Display().empty())
+            return;
+        setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c) == 0)
+            s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~XvfbSession()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+    bool Ready() const { return s != nullptr; }
+
+    PrivateXvfb xvfb;
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* s = nullptr;
+};
+
 } // namespace
 
 TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
 {
-    UseNullSound();
-    PrivateXvfb xvfb;
-    ASSERT_FALSE(xvfb.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    XvfbSession x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    xcb_connection_t* c = x.c;
+    xcb_screen_t* s = x.s;
     xcb_window_t a = MakeWindow(c, s, 10, 10, 160, 120), b = MakeWindow(c, s, 300, 200, 200, 100);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // both are mapped now
 
@@ -173,7 +194,6 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
     EXPECT_LT(err / (64 * 48 * 3), 4.0);
 
     AVPLAYERFacotry::DumpAVPlayer(av);
-    xcb_disconnect(c);
 }
 
 TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable)
@@ -192,13 +212,10 @@ TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable)
 // (shared with the server); the picture must arrive whole and in place.
 TEST(PlayerXvfb, WindowOfTheFrameSizeShowsEveryFrameInPlace)
 {
-    UseNullSound();
-    PrivateXvfb xvfb;
-    ASSERT_FALSE(xvfb.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    XvfbSession x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    xcb_connection_t* c = x.c;
+    xcb_screen_t* s = x.s;
     const int w = 96, h = 64;
     xcb_window_t win = MakeWindow(c, s, 20, 30, w, h);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -227,5 +244,4 @@ TEST(PlayerXvfb, WindowOfTheFrameSizeShowsEveryFrameInPlace)
         EXPECT_EQ(ReadPixel(c, win, w - 1, h - 1), rightColour) << round;
     }
     AVPLAYERFacotry::DumpAVPlayer(av);
-    xcb_disconnect(c);
 }
