@@ -60,8 +60,8 @@ public:
     {
         for (const Contender& c : contenders_) {
             const Stats s = Of(c.name);
-            std::printf("  %-30s min %8.3f %s  median %8.3f %s\n", c.name.c_str(), s.min * scale, unit, s.median * scale,
-                        unit);
+            std::printf("  %-30s min %8.3f %s  median %8.3f %s\n", c.name.c_str(), s.min * scale, unit,
+                        s.median * scale, unit);
         }
     }
 

@@ -2,7 +2,6 @@
 // class, no standard-library template instantiated inside it.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 #include <set>
 #include <string>
@@ -27,9 +26,10 @@ struct Interface {
     // resolves from its user (the fault and header serializers, the namespace
     // table): they are exported because that runtime cannot work otherwise.
     bool gsoapCallbacks = false;
-    // Set for a library whose owner has not limited its exports yet. Its
-    // excess is listed, and the case fails once the library comes clean, so
-    // that the entry is dropped.
+    // Set for a library whose owner has not limited its exports yet: while
+    // it exports more, its case is skipped (and says what it exports); a
+    // build of it without excess passes. How much leaks depends on the build
+    // (the sanitizer build inlines less), hence no failure either way.
     bool knownExcess = false;
 };
 
@@ -82,14 +82,10 @@ TEST_P(ExportsOf, ExactlyItsInterface)
     std::string shown;
     for (size_t i = 0; i < excess.size() && i < 20; ++i)
         shown += "\n  " + excess[i];
-    if (interface.knownExcess) {
-        EXPECT_FALSE(excess.empty()) << lib.name << " now exports only its interface: clear its knownExcess flag";
-        std::cout << lib.name << " (known) exports " << excess.size() << " symbols beyond its interface:" << shown
-                  << "\n";
-    } else {
-        EXPECT_TRUE(excess.empty()) << lib.name << " exports " << excess.size()
-                                    << " symbols beyond its interface:" << shown;
-    }
+    if (interface.knownExcess && !excess.empty())
+        GTEST_SKIP() << lib.name << " (known) exports " << excess.size() << " symbols beyond its interface:" << shown;
+    EXPECT_TRUE(excess.empty()) << lib.name << " exports " << excess.size()
+                                << " symbols beyond its interface:" << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedLibraries, ExportsOf, ::testing::ValuesIn(kSharedLibraries),
