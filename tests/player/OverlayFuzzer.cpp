@@ -1,8 +1,8 @@
 // Caller-supplied overlay items (UTF-16 text, time formats, fonts, places) and
 // frame times drawn onto small pictures through the memory presenter.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
