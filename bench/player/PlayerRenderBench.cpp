@@ -167,7 +167,9 @@ void ConversionAgainstLibswscale(const Frame& frame, int rounds)
         sws_scale(ctx, src, ss, 0, H, dst, ds);
         return Since(start);
     });
-    for (auto path : {softrender::YuvPath::Scalar, softrender::YuvPath::Sse2, softrender::YuvPath::Avx2}) {
+    // The scalar reference is ten times slower: timed apart, so that its long
+    // runs do not stand between the others'.
+    for (auto path : {softrender::YuvPath::Sse2, softrender::YuvPath::Avx2}) {
         if (!softrender::YuvPathAvailable(path))
             continue;
         uint32_t* out = target.data();
@@ -178,10 +180,18 @@ void ConversionAgainstLibswscale(const Frame& frame, int rounds)
         });
     }
     bench.Run(rounds);
-    sws_freeContext(ctx);
     bench.Print("ms", 1000.0);
-    for (auto path : {softrender::YuvPath::Scalar, softrender::YuvPath::Sse2, softrender::YuvPath::Avx2})
+    for (auto path : {softrender::YuvPath::Sse2, softrender::YuvPath::Avx2})
         bench.PrintRatio(std::string("ours, ") + softrender::YuvPathName(path), "libswscale");
+    benchsupport::Interleaved reference;
+    reference.Add("ours, scalar (the reference)", [&frame, &target] {
+        const auto start = Clock::now();
+        softrender::ConvertYuvToBgraWith(softrender::YuvPath::Scalar, frame.Planes(), target.data(), W);
+        return Since(start);
+    });
+    reference.Run(std::max(5, rounds / 10));
+    reference.Print("ms", 1000.0);
+    sws_freeContext(ctx);
 }
 
 // Conversion into a device's back buffer, then its present, timed apart.
