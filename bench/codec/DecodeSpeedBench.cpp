@@ -1,65 +1,193 @@
-// Decode speed of Decohub against ffmpeg's own single-threaded decode of the
-// same 1080p clips (ffmpeg -threads 1 -i clip -f null -), as a ratio of
-// frames per second measured in one run. Goal: 0.95 or more.
-// Usage: decohub_decode_bench [frames per clip, default 120]
+// Decode speed of Decohub against libavcodec itself, side by side in one run:
+// the same packets through an in-process libavcodec decoder (one thread, the
+// decoder's own output planes, nothing copied) and through Decohub's exported
+// decoder, with ffmpeg's single-threaded decode of the same file beside them
+// (ffmpeg -threads 1 -i clip -f null -, by its own -benchmark account).
+// Rounds are interleaved; minimum and median of each count, and every run
+// must give every frame. For MJPEG layouts other than 4:2:0 the repack to
+// 4:2:0 is also timed on its own, as a share of libavcodec's decode.
+//
+// Usage: decohub_decode_bench [frames per clip, default 60] [rounds, default 25] [clip name filter]
+// (a release build; pinning helps: taskset -c 3 build/bin/decohub_decode_bench)
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include "ClipTools.h"
 #include "Decohub.h"
+#include "Interleaved.h"
+#include "JpegWriter.h"
+#include "components/MjpegLibrary.h"
 
 using decohub::test::Bytes;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-int g_frames = 120;
-constexpr int kRuns = 5;
+int g_frames = 60;
+int g_rounds = 25;
 
-struct Result {
-    double decohubFps = 0;
-    double ffmpegFps = 0;
-};
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void CountPicture(const DecodedFrame* frame, void* user) { *static_cast<int*>(user) += frame->kind == 0; }
 
-// One run: every packet through a fresh decoder.
-double DecohubFps(CodecType type, const std::vector<Bytes>& packets, int* pictures)
+// Every packet through a fresh Decohub decoder; -1 unless every frame came.
+double DecohubRun(CodecType type, const std::vector<Bytes>& packets)
 {
+    const auto start = Clock::now();
     IDecoder* decoder = Decohub::CreateDecoder(type);
     int count = 0;
     decoder->SetCallback(CountPicture, &count);
-    const auto start = std::chrono::steady_clock::now();
     for (const Bytes& p : packets) {
         const EncodedPacket packet{p.data(), static_cast<int32_t>(p.size()), 0};
         decoder->Decode(&packet);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Decohub::ReleaseDecoder(decoder, type);
-    *pictures = count;
-    return seconds > 0 ? count / seconds : 0;
+    const double t = Since(start);
+    return count == g_frames ? t : -1;
 }
 
-// One run of ffmpeg, by its own account of the decoding time (-benchmark
-// rtime), which leaves out its start-up.
-double FfmpegFps(const std::string& clip, const std::string& log, int frames)
+// Packets as libavcodec wants them (padded, reference-counted), made once.
+struct AvPackets {
+    std::vector<AVPacket*> list;
+    explicit AvPackets(const std::vector<Bytes>& packets)
+    {
+        for (const Bytes& p : packets) {
+            AVPacket* pkt = av_packet_alloc();
+            av_new_packet(pkt, static_cast<int>(p.size()));
+            std::copy(p.begin(), p.end(), pkt->data);
+            list.push_back(pkt);
+        }
+    }
+    ~AvPackets()
+    {
+        for (AVPacket* p : list)
+            av_packet_free(&p);
+    }
+};
+
+// The same packets through libavcodec on this thread, as Decohub sets it up;
+// each picture is received and let go.
+double LibavcodecRun(AVCodecID id, const AvPackets& packets)
+{
+    const auto start = Clock::now();
+    AVCodecContext* ctx = avcodec_alloc_context3(avcodec_find_decoder(id));
+    ctx->thread_count = 1;
+    ctx->thread_type = 0;
+    AVFrame* frame = av_frame_alloc();
+    int count = 0;
+    if (avcodec_open2(ctx, avcodec_find_decoder(id), nullptr) == 0) {
+        for (AVPacket* p : packets.list) {
+            if (avcodec_send_packet(ctx, p) < 0)
+                continue;
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                ++count;
+                av_frame_unref(frame);
+            }
+        }
+    }
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    const double t = Since(start);
+    return count == g_frames ? t : -1;
+}
+
+// ffmpeg's own decoding time (-benchmark rtime, which leaves out its start-up).
+double FfmpegRun(const std::string& clip, const std::string& log)
 {
     if (!decohub::test::RunFfmpeg({"-benchmark", "-threads", "1", "-i", clip, "-f", "null", "-"}, log))
-        return 0;
+        return -1;
     std::ifstream in(log);
     std::string line;
-    double rtime = 0;
+    double rtime = -1;
+    int frames = 0;
     while (std::getline(in, line)) {
         const size_t at = line.find("rtime=");
         if (at != std::string::npos)
             rtime = std::stod(line.substr(at + 6));
+        const size_t f = line.rfind("frame=");
+        if (f != std::string::npos)
+            frames = std::atoi(line.c_str() + f + 6);
     }
-    return rtime > 0 ? frames / rtime : 0;
+    return frames == g_frames ? rtime : -1;
+}
+
+// The repack of decoded pictures to packed 4:2:0 alone, g_frames times.
+double RepackRun(const std::vector<AVFrame*>& pictures)
+{
+    std::vector<uint8_t> planes;
+    decohub::MjpegOutput out;
+    const auto start = Clock::now();
+    for (int i = 0; i < g_frames; ++i)
+        if (!decohub::PackPlanar420(*pictures[static_cast<size_t>(i) % pictures.size()], &planes, &out))
+            return -1;
+    return Since(start);
+}
+
+// A few decoded pictures to repack (distinct memory, as a stream has).
+std::vector<AVFrame*> DecodeSome(const AvPackets& packets, size_t count)
+{
+    std::vector<AVFrame*> out;
+    AVCodecContext* ctx = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
+    ctx->thread_count = 1;
+    avcodec_open2(ctx, avcodec_find_decoder(AV_CODEC_ID_MJPEG), nullptr);
+    for (size_t i = 0; i < packets.list.size() && out.size() < count; ++i) {
+        avcodec_send_packet(ctx, packets.list[i]);
+        AVFrame* f = av_frame_alloc();
+        if (avcodec_receive_frame(ctx, f) == 0)
+            out.push_back(f);
+        else
+            av_frame_free(&f);
+    }
+    avcodec_free_context(&ctx);
+    return out;
+}
+
+std::string g_only; // clips whose name contains it; all when empty
+
+bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& clip, const std::vector<Bytes>& packets,
+             const std::string& log, bool repacks)
+{
+    if (std::string(name).find(g_only) == std::string::npos)
+        return true;
+    std::printf("%s, %d frames, %d rounds:\n", name, g_frames, g_rounds);
+    if (static_cast<int>(packets.size()) < g_frames) {
+        std::printf("  the clip has %zu packets, not %d\n", packets.size(), g_frames);
+        return false;
+    }
+    const AvPackets avPackets(packets);
+    std::vector<AVFrame*> pictures = repacks ? DecodeSome(avPackets, 8) : std::vector<AVFrame*>();
+    benchsupport::Interleaved bench;
+    bench.Add("libavcodec in-process", [&] { return LibavcodecRun(id, avPackets); });
+    bench.Add("Decohub", [&] { return DecohubRun(type, packets); });
+    bench.Add("ffmpeg -threads 1", [&] { return FfmpegRun(clip, log); });
+    if (repacks)
+        bench.Add("repack to 4:2:0 alone", [&] { return pictures.empty() ? -1 : RepackRun(pictures); });
+    const bool ok = bench.Run(g_rounds);
+    for (AVFrame* f : pictures)
+        av_frame_free(&f);
+    if (!ok) {
+        std::printf("  a run failed or lost frames\n");
+        return false;
+    }
+    bench.Print("ms/frame", 1000.0 / g_frames);
+    bench.PrintRatio("Decohub", "libavcodec in-process");
+    bench.PrintRatio("libavcodec in-process", "ffmpeg -threads 1");
+    if (repacks) {
+        const benchsupport::Stats r = bench.Of("repack to 4:2:0 alone"), d = bench.Of("libavcodec in-process");
+        std::printf("  repack alone (cold caches) against libavcodec's decode: min %.1f %%  median %.1f %%\n",
+                    100 * r.min / d.min, 100 * r.median / d.median);
+    }
+    return true;
 }
 
 // JPEGs of an MJPEG stream made by ffmpeg: each ends at its EOI marker
@@ -78,34 +206,16 @@ std::vector<Bytes> SplitJpegs(const Bytes& stream)
     return out;
 }
 
-bool Report(const char* name, CodecType type, const std::string& clip, const std::vector<Bytes>& packets,
-            const std::string& log)
-{
-    // Runs alternate, so that load from elsewhere falls on both alike; the
-    // best of each counts.
-    int pictures = 0;
-    double ours = 0;
-    double theirs = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        ours = std::max(ours, DecohubFps(type, packets, &pictures));
-        theirs = std::max(theirs, FfmpegFps(clip, log, g_frames));
-    }
-    if (pictures != g_frames || ours <= 0 || theirs <= 0) {
-        std::printf("%-26s failed (pictures %d, decohub %.1f fps, ffmpeg %.1f fps)\n", name, pictures, ours, theirs);
-        return false;
-    }
-    const double ratio = ours / theirs;
-    std::printf("%-26s decohub %7.1f fps  ffmpeg %7.1f fps  ratio %.3f  %s\n", name, ours, theirs, ratio,
-                ratio >= 0.95 ? "ok" : "BELOW 0.95");
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc > 1)
         g_frames = std::max(10, std::atoi(argv[1]));
+    if (argc > 2)
+        g_rounds = std::max(20, std::atoi(argv[2]));
+    if (argc > 3)
+        g_only = argv[3];
     decohub::test::ScratchDir dir;
     const std::string log = dir.Path("ffmpeg.log");
     bool ok = true;
@@ -115,10 +225,10 @@ int main(int argc, char** argv)
         std::printf("could not make the H.265 clip\n");
         return 1;
     }
-    ok &= Report("H.265 1920x1080", CODEC_TYPE_H265, hevc,
-                 decohub::test::SplitHevcPackets(decohub::test::ReadFile(hevc)), log);
+    ok &= Compare("H.265 1920x1080", CODEC_TYPE_H265, AV_CODEC_ID_HEVC, hevc,
+                  decohub::test::SplitHevcPackets(decohub::test::ReadFile(hevc)), log, false);
 
-    for (const char* format : {"yuvj420p", "yuvj422p"}) {
+    for (const char* format : {"yuvj420p", "yuvj422p", "yuvj444p"}) {
         const std::string mjpeg = dir.Path(std::string("1080p-") + format + ".mjpeg");
         if (!decohub::test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=25", "-frames:v",
                                        std::to_string(g_frames), "-pix_fmt", format, "-q:v", "4", "-f", "mjpeg",
@@ -126,8 +236,17 @@ int main(int argc, char** argv)
             std::printf("could not make the MJPEG clip\n");
             return 1;
         }
-        ok &= Report((std::string("MJPEG 1920x1080 ") + format).c_str(), CODEC_TYPE_MJPEG, mjpeg,
-                     SplitJpegs(decohub::test::ReadFile(mjpeg)), log);
+        ok &= Compare((std::string("MJPEG 1920x1080 ") + format).c_str(), CODEC_TYPE_MJPEG, AV_CODEC_ID_MJPEG, mjpeg,
+                      SplitJpegs(decohub::test::ReadFile(mjpeg)), log, std::string(format) != "yuvj420p");
     }
+    // ffmpeg's encoder does not write 4:1:1: one libjpeg picture, repeated.
+    const Bytes picture411 = decohub::test::WriteJpeg(1920, 1080, 4, 1, false);
+    const std::vector<Bytes> packets411(static_cast<size_t>(g_frames), picture411);
+    Bytes stream411;
+    for (const Bytes& p : packets411)
+        stream411.insert(stream411.end(), p.begin(), p.end());
+    const std::string mjpeg411 = dir.Path("1080p-yuvj411p.mjpeg");
+    decohub::test::WriteFile(mjpeg411, stream411);
+    ok &= Compare("MJPEG 1920x1080 yuvj411p", CODEC_TYPE_MJPEG, AV_CODEC_ID_MJPEG, mjpeg411, packets411, log, true);
     return ok ? 0 : 1;
 }

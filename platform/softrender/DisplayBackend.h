@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace softrender {
@@ -23,11 +25,34 @@ struct AdapterCaps {
     bool postPixelShaderBlending = true;
 };
 
+// Memory for one back buffer: width x height BGRA pixels, rows width apart.
+class Surface {
+public:
+    virtual ~Surface() = default;
+    virtual uint32_t* Pixels() = 0;
+};
+
+// Plain memory, for backends that copy what they present.
+class HeapSurface : public Surface {
+public:
+    explicit HeapSurface(size_t pixels) : pixels_(pixels) {}
+    uint32_t* Pixels() override { return pixels_.data(); }
+
+private:
+    std::vector<uint32_t> pixels_;
+};
+
 // The window system a software device presents into: which monitors exist,
 // where windows are, and how a finished back buffer reaches a window.
 class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
+    // A back buffer; a backend may hand out memory that it presents from
+    // without a copy (shared with the window system). May outlive the backend.
+    virtual std::unique_ptr<Surface> NewSurface(int /*adapter*/, int width, int height)
+    {
+        return std::make_unique<HeapSurface>(static_cast<size_t>(width) * height);
+    }
     // Monitors in adapter order.
     virtual std::vector<MonitorId> Monitors() = 0;
     virtual AdapterCaps Caps(int adapter) = 0;

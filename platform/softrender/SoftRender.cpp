@@ -1,5 +1,7 @@
 #include "SoftRender.h"
 
+#include <algorithm>
+
 namespace softrender {
 namespace {
 constexpr int kMaxSide = 16384;
@@ -11,11 +13,25 @@ bool SizeOk(const PresentParams& p)
 }
 } // namespace
 
+namespace {
+
+// A back buffer from the backend, opaque black to begin with.
+std::unique_ptr<Surface> NewBackBuffer(DisplayBackend& display, int adapter, const PresentParams& p)
+{
+    std::unique_ptr<Surface> surface = display.NewSurface(adapter, p.backBufferWidth, p.backBufferHeight);
+    if (!surface)
+        surface = std::make_unique<HeapSurface>(static_cast<size_t>(p.backBufferWidth) * p.backBufferHeight);
+    std::fill_n(surface->Pixels(), static_cast<size_t>(p.backBufferWidth) * p.backBufferHeight, 0xFF000000u);
+    return surface;
+}
+
+} // namespace
+
 SoftDevice::SoftDevice(DisplayBackend& display, int adapter, const PresentParams& params)
     : display_(display),
       adapter_(adapter),
       params_(params),
-      back_(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u)
+      back_(NewBackBuffer(display, adapter, params))
 {
 }
 
@@ -37,13 +53,14 @@ int32_t SoftDevice::Reset(const PresentParams& params)
         return kDeviceLost;
     if (!display_.ResetDevice(adapter_))
         return kFail;
+    back_.reset(); // before the new one, so that both never exist at once
     params_ = params;
-    back_.assign(static_cast<size_t>(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
+    back_ = NewBackBuffer(display_, adapter_, params);
     lost_ = false;
     return kOk;
 }
 
-int32_t SoftDevice::Present(WindowId window) { return PresentImage(window, back_.data()); }
+int32_t SoftDevice::Present(WindowId window) { return PresentImage(window, BackBuffer()); }
 
 int32_t SoftDevice::PresentImage(WindowId window, const uint32_t* bgra)
 {

@@ -31,8 +31,8 @@ public:
     const PresentParams& Params() const { return params_; }
     int Width() const { return params_.backBufferWidth; }
     int Height() const { return params_.backBufferHeight; }
-    uint32_t* BackBuffer() { return back_.data(); }
-    const uint32_t* BackBuffer() const { return back_.data(); }
+    uint32_t* BackBuffer() { return back_->Pixels(); }
+    const uint32_t* BackBuffer() const { return back_->Pixels(); }
     AdapterCaps Caps() const { return display_.Caps(adapter_); }
 
     int32_t TestCooperativeLevel();
@@ -48,7 +48,7 @@ private:
     DisplayBackend& display_;
     int adapter_;
     PresentParams params_;
-    std::vector<uint32_t> back_;
+    std::unique_ptr<Surface> back_;
     bool lost_ = false;
 };
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -39,23 +41,100 @@ long CentreDistance(const Rect& a, const Rect& b)
     return dx * dx + dy * dy;
 }
 
-class XcbDisplay : public DisplayBackend {
-public:
-    XcbDisplay(xcb_connection_t* conn, xcb_screen_t* screen) : conn_(conn), screen_(screen)
+// A shared-memory segment attached to the X server.
+struct Segment {
+    xcb_shm_seg_t id = 0;
+    void* addr = nullptr;
+    size_t size = 0;
+};
+
+// The connection and what lives on it, shared by the display and the back
+// buffers it handed out (which may outlive it): the last owner disconnects.
+struct XcbConnection {
+    xcb_connection_t* conn = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_gcontext_t gc = 0;
+    bool shmUsable = false;
+    std::mutex mutex;                           // guards everything below
+    std::map<const void*, Segment> backBuffers; // by address: presented without a copy
+    Segment staging;                            // for pictures that are stretched or not shared
+    std::vector<uint32_t> stagingHeap;          // the same without shared memory
+
+    XcbConnection(xcb_connection_t* c, xcb_screen_t* s) : conn(c), screen(s)
     {
-        LoadMonitors();
-        gc_ = xcb_generate_id(conn_);
-        xcb_create_gc(conn_, gc_, screen_->root, 0, nullptr);
+        gc = xcb_generate_id(conn);
+        xcb_create_gc(conn, gc, screen->root, 0, nullptr);
         Reply<xcb_shm_query_version_reply_t> shm(
-            xcb_shm_query_version_reply(conn_, xcb_shm_query_version(conn_), nullptr));
-        shmUsable_ = shm != nullptr;
+            xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr));
+        shmUsable = shm != nullptr;
     }
 
-    ~XcbDisplay() override
+    ~XcbConnection()
     {
-        DropShm();
-        xcb_free_gc(conn_, gc_);
-        xcb_disconnect(conn_);
+        Detach(&staging);
+        xcb_free_gc(conn, gc);
+        xcb_disconnect(conn);
+    }
+
+    // A fresh segment of bytes, attached; false (and shared memory given up)
+    // when the system or the server refuses.
+    bool Attach(size_t bytes, Segment* out)
+    {
+        int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (id < 0)
+            return shmUsable = false;
+        void* addr = shmat(id, nullptr, 0);
+        if (addr == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return shmUsable = false;
+        }
+        xcb_shm_seg_t seg = xcb_generate_id(conn);
+        xcb_generic_error_t* err = xcb_request_check(conn, xcb_shm_attach_checked(conn, seg, id, 0));
+        // Once the server holds it, the segment goes away with the last user.
+        shmctl(id, IPC_RMID, nullptr);
+        if (err) {
+            std::free(err);
+            shmdt(addr);
+            return shmUsable = false;
+        }
+        *out = Segment{seg, addr, bytes};
+        return true;
+    }
+
+    void Detach(Segment* s)
+    {
+        if (!s->addr)
+            return;
+        // Checked, so that the server has let go before the memory goes.
+        std::free(xcb_request_check(conn, xcb_shm_detach_checked(conn, s->id)));
+        shmdt(s->addr);
+        *s = Segment{};
+    }
+};
+
+// A back buffer in shared memory: presenting it into a window of its size
+// costs the server one copy and us none.
+class SharedSurface : public Surface {
+public:
+    SharedSurface(std::shared_ptr<XcbConnection> c, const Segment& s) : c_(std::move(c)), segment_(s) {}
+    ~SharedSurface() override
+    {
+        std::lock_guard<std::mutex> lock(c_->mutex);
+        c_->backBuffers.erase(segment_.addr);
+        c_->Detach(&segment_);
+    }
+    uint32_t* Pixels() override { return static_cast<uint32_t*>(segment_.addr); }
+
+private:
+    std::shared_ptr<XcbConnection> c_;
+    Segment segment_;
+};
+
+class XcbDisplay : public DisplayBackend {
+public:
+    explicit XcbDisplay(std::shared_ptr<XcbConnection> c) : c_(std::move(c)), conn_(c_->conn), screen_(c_->screen)
+    {
+        LoadMonitors();
     }
 
     std::vector<MonitorId> Monitors() override
@@ -67,6 +146,19 @@ public:
     }
 
     AdapterCaps Caps(int) override { return AdapterCaps{}; }
+
+    std::unique_ptr<Surface> NewSurface(int adapter, int width, int height) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(c_->mutex);
+            Segment s;
+            if (c_->shmUsable && c_->Attach(static_cast<size_t>(width) * height * 4, &s)) {
+                c_->backBuffers[s.addr] = s;
+                return std::make_unique<SharedSurface>(c_, s);
+            }
+        }
+        return DisplayBackend::NewSurface(adapter, width, height);
+    }
 
     MonitorId MonitorOfWindow(WindowId window) override
     {
@@ -124,32 +216,28 @@ public:
         if (ww <= 0 || wh <= 0 || width <= 0 || height <= 0)
             return PresentStatus::Ok;
 
-        std::lock_guard<std::mutex> lock(mutex_);
-        const size_t bytes = static_cast<size_t>(ww) * wh * 4;
-        uint32_t* target = nullptr;
-        if (shmUsable_ && EnsureShm(bytes)) {
-            target = static_cast<uint32_t*>(shmAddr_);
-        } else {
-            staging_.resize(static_cast<size_t>(ww) * wh);
-            target = staging_.data();
-        }
-        Stretch(bgra, width, height, target, ww, wh);
+        std::lock_guard<std::mutex> lock(c_->mutex);
         xcb_void_cookie_t last;
-        if (target == shmAddr_) {
-            last = xcb_shm_put_image_checked(conn_, win, gc_, ww, wh, 0, 0, ww, wh, 0, 0, geo->depth,
-                                             XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shmSeg_, 0);
+        auto shared = c_->backBuffers.find(bgra);
+        if (shared != c_->backBuffers.end() && ww == width && wh == height) {
+            // The back buffer is already where the server reads from.
+            last = PutShared(win, shared->second, ww, wh, geo->depth);
         } else {
-            // Plain requests are bounded in size: send the picture in bands of rows.
-            const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(conn_)) * 4 - 64;
-            int rows = static_cast<int>(std::max<size_t>(1, maxBytes / (static_cast<size_t>(ww) * 4)));
-            for (int y = 0; y < wh; y += rows) {
-                int n = std::min(rows, wh - y);
-                last = xcb_put_image_checked(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc_, ww, n, 0, y, 0, geo->depth,
-                                             static_cast<uint32_t>(n) * ww * 4,
-                                             reinterpret_cast<const uint8_t*>(target + static_cast<size_t>(y) * ww));
+            const size_t bytes = static_cast<size_t>(ww) * wh * 4;
+            if (c_->shmUsable && c_->staging.size < bytes) {
+                c_->Detach(&c_->staging);
+                c_->Attach(bytes, &c_->staging);
+            }
+            if (c_->shmUsable && c_->staging.addr) {
+                Stretch(bgra, width, height, static_cast<uint32_t*>(c_->staging.addr), ww, wh);
+                last = PutShared(win, c_->staging, ww, wh, geo->depth);
+            } else {
+                c_->stagingHeap.resize(static_cast<size_t>(ww) * wh);
+                Stretch(bgra, width, height, c_->stagingHeap.data(), ww, wh);
+                last = PutPlain(win, c_->stagingHeap.data(), ww, wh, geo->depth);
             }
         }
-        // Waiting for the answer also makes the shared segment free to reuse.
+        // Waiting for the answer also makes the shared memory free to reuse.
         xcb_generic_error_t* err = xcb_request_check(conn_, last);
         if (err) {
             std::free(err);
@@ -159,6 +247,27 @@ public:
     }
 
 private:
+    xcb_void_cookie_t PutShared(xcb_window_t win, const Segment& s, int w, int h, uint8_t depth)
+    {
+        return xcb_shm_put_image_checked(conn_, win, c_->gc, w, h, 0, 0, w, h, 0, 0, depth, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                         0, s.id, 0);
+    }
+
+    // Plain requests are bounded in size: the picture goes in bands of rows.
+    xcb_void_cookie_t PutPlain(xcb_window_t win, const uint32_t* pixels, int w, int h, uint8_t depth)
+    {
+        const size_t maxBytes = static_cast<size_t>(xcb_get_maximum_request_length(conn_)) * 4 - 64;
+        const int rows = static_cast<int>(std::max<size_t>(1, maxBytes / (static_cast<size_t>(w) * 4)));
+        xcb_void_cookie_t last{};
+        for (int y = 0; y < h; y += rows) {
+            const int n = std::min(rows, h - y);
+            last = xcb_put_image_checked(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, win, c_->gc, w, n, 0, y, 0, depth,
+                                         static_cast<uint32_t>(n) * w * 4,
+                                         reinterpret_cast<const uint8_t*>(pixels + static_cast<size_t>(y) * w));
+        }
+        return last;
+    }
+
     void LoadMonitors()
     {
         Reply<xcb_randr_query_version_reply_t> ver(
@@ -207,55 +316,10 @@ private:
         }
     }
 
-    bool EnsureShm(size_t bytes)
-    {
-        if (shmAddr_ && shmSize_ >= bytes)
-            return true;
-        DropShm();
-        int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (id < 0)
-            return shmUsable_ = false;
-        void* addr = shmat(id, nullptr, 0);
-        if (addr == reinterpret_cast<void*>(-1)) {
-            shmctl(id, IPC_RMID, nullptr);
-            return shmUsable_ = false;
-        }
-        xcb_shm_seg_t seg = xcb_generate_id(conn_);
-        xcb_generic_error_t* err = xcb_request_check(conn_, xcb_shm_attach_checked(conn_, seg, id, 0));
-        // Once the server holds it, the segment goes away with the last user.
-        shmctl(id, IPC_RMID, nullptr);
-        if (err) {
-            std::free(err);
-            shmdt(addr);
-            return shmUsable_ = false;
-        }
-        shmSeg_ = seg;
-        shmAddr_ = addr;
-        shmSize_ = bytes;
-        return true;
-    }
-
-    void DropShm()
-    {
-        if (!shmAddr_)
-            return;
-        xcb_shm_detach(conn_, shmSeg_);
-        xcb_flush(conn_);
-        shmdt(shmAddr_);
-        shmAddr_ = nullptr;
-        shmSize_ = 0;
-    }
-
+    std::shared_ptr<XcbConnection> c_;
     xcb_connection_t* conn_;
     xcb_screen_t* screen_;
-    xcb_gcontext_t gc_ = 0;
     std::vector<Rect> monitors_;
-    std::mutex mutex_; // guards the staging buffer and the shared segment
-    std::vector<uint32_t> staging_;
-    bool shmUsable_ = false;
-    xcb_shm_seg_t shmSeg_ = 0;
-    void* shmAddr_ = nullptr;
-    size_t shmSize_ = 0;
 };
 
 } // namespace
@@ -276,7 +340,7 @@ std::unique_ptr<DisplayBackend> ConnectXcbDisplay()
         xcb_disconnect(conn);
         return nullptr;
     }
-    return std::make_unique<XcbDisplay>(conn, it.data);
+    return std::make_unique<XcbDisplay>(std::make_shared<XcbConnection>(conn, it.data));
 }
 
 } // namespace softrender

@@ -19,8 +19,8 @@ AVPlayer::~AVPlayer()
         video_->Stop();
         video_->ClearWindows();
     }
-    delete static_cast<IPlayFrame*>(video_);
-    delete static_cast<IPlayFrame*>(audio_);
+    delete video_;
+    delete audio_;
 }
 
 HRESULT AVPlayer::AddWindow(HWND window) { return video_ ? video_->AddWindow(window) : E_FAIL; }

@@ -100,10 +100,10 @@ bool AdapterRenderer::CheckDevice()
     }
     if (quad_.Restore(device_.get(), bbWidth_, bbHeight_) != kOk)
         return false;
-    if (labelBuilt_) {
-        const OverlayItem* text = FindOverlay(overlays_, OVERLAY_TEXT);
-        labelBuilt_ = text && label_.Build(device_.get(), Utf16ToUtf32(text->text, 128), text->font) == kOk;
-    }
+    // The label comes back with the text and font it had, whatever the item
+    // says now: those are taken only when the label is first built.
+    if (labelBuilt_)
+        labelBuilt_ = FindOverlay(overlays_, OVERLAY_TEXT) && label_.Rebuild(device_.get()) == kOk;
     if (glyphsBuilt_)
         glyphsBuilt_ = glyphs_.Build(device_.get()) == kOk;
     deviceLost_ = false;

@@ -8,8 +8,9 @@ IAVPlayer* AVPLAYERFacotry::ProduceAVPlayer() { return new (std::nothrow) AVPlay
 
 void AVPLAYERFacotry::DumpAVPlayer(IAVPlayer* player)
 {
-    if (player)
-        delete static_cast<IDestroyable*>(static_cast<AVPlayer*>(player));
+    // Every IAVPlayer handed out is an AVPlayer; its destructor is the one
+    // that the IDestroyable slot holds.
+    delete static_cast<AVPlayer*>(player);
 }
 
 } // namespace ORVAVPLAY

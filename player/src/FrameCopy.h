@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,11 +13,17 @@ constexpr int kMaxFrameSide = 8192;
 
 // Whether a video frame's sizes, strides and plane pointers allow a copy:
 // luma `height` rows of strideY >= width, chroma (height + 1) / 2 rows of a
-// stride >= (width + 1) / 2.
+// stride >= width / 2 (the chroma planes are width / 2 wide).
 bool IsCopyableVideoFrame(const MediaFrame& frame);
 
 // A renderer's own copy of the latest frame; the plane buffers are its own and
 // are reallocated only when their size changes.
+//
+// The copy is safe to hand to libswscale, which reads (width + 1) / 2 chroma
+// samples a row and, in its vector loops, a little past the last row: a
+// chroma plane of an odd width that is given exactly width / 2 wide is
+// widened by one sample (a repeat of the row's last one, as the renderer
+// draws it), and every plane buffer ends in a zeroed margin.
 class FrameCopy {
 public:
     FrameCopy();
@@ -26,6 +33,9 @@ public:
     int Width() const { return frame_.width; }
     int Height() const { return frame_.height; }
     bool HasPicture() const { return frame_.width > 0 && frame_.height > 0; }
+
+    // Bytes of the zeroed margin behind each plane.
+    static constexpr size_t kTailBytes = 64;
 
 private:
     MediaFrame frame_;

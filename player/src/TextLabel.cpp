@@ -39,18 +39,25 @@ std::unique_ptr<fonttext::FontFace> OpenFontChoice(const FontChoice& c)
 
 int32_t TextLabel::Build(softrender::SoftDevice* device, const std::u32string& text, const LOGFONTW& font)
 {
+    text_ = text;
+    font_ = font;
+    return Rebuild(device);
+}
+
+int32_t TextLabel::Rebuild(softrender::SoftDevice* device)
+{
     Release();
     if (!device)
         return softrender::kFail;
-    auto face = OpenFontChoice(FontChoiceFromLogFont(font));
+    auto face = OpenFontChoice(FontChoiceFromLogFont(font_));
     if (!face)
         return softrender::kFail;
-    const fonttext::TextExtent e = face->Measure(text);
+    const fonttext::TextExtent e = face->Measure(text_);
     const int w = (e.cx / 16 + 1) * 16, h = (e.cy / 16 + 1) * 16;
     if (w > device->Caps().maxTextureWidth || h > device->Caps().maxTextureWidth)
         return softrender::kFail;
     std::vector<uint8_t> gray(static_cast<size_t>(w) * h, 0);
-    face->Draw(text, 0, 0, gray.data(), w, w, h);
+    face->Draw(text_, 0, 0, gray.data(), w, w, h);
     texture_.resize(gray.size());
     for (size_t i = 0; i < gray.size(); ++i) {
         const uint32_t g = gray[i];

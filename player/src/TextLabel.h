@@ -26,8 +26,14 @@ public:
         }
     };
 
+    // Takes the device, the text and the font, and renders the texture.
     int32_t Build(softrender::SoftDevice* device, const std::u32string& text, const LOGFONTW& font);
+    // Renders the texture again from the text and font it was last given
+    // (after the device objects were lost).
+    int32_t Rebuild(softrender::SoftDevice* device);
+    // Frees the texture; the text and font stay for Rebuild.
     void Release();
+    const std::u32string& Text() const { return text_; }
     bool Built() const { return !texture_.empty(); }
     int TextureWidth() const { return texWidth_; }
     int TextureHeight() const { return texHeight_; }
@@ -38,6 +44,8 @@ public:
 
 private:
     softrender::SoftDevice* device_ = nullptr;
+    std::u32string text_;
+    LOGFONTW font_{};
     std::vector<uint32_t> texture_;
     int texWidth_ = 0, texHeight_ = 0;
     Rect quadRect_;

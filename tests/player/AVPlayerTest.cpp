@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <type_traits>
 
 #include "AVPlayer.h"
 #include "AudioPlayer.h"
@@ -17,6 +18,19 @@ using namespace playertest;
 using namespace ORVAVPLAY;
 
 namespace {
+
+// No caller can delete the player, or anything it hands out, through an
+// interface pointer: only DumpAVPlayer destroys.
+template <typename... Interfaces>
+constexpr bool NoneDestructible()
+{
+    return (!std::is_destructible_v<Interfaces> && ...);
+}
+static_assert(NoneDestructible<IMediaControl, IAudioControl, IControllable, IPlayer, IVideoPlayer, IAudioPlayer,
+                               IPlayFrame, IAVPlayer, IDestroyable, IOutputStream>());
+// The virtual destructors keep their slots.
+static_assert(std::has_virtual_destructor_v<IPlayer> && std::has_virtual_destructor_v<IPlayFrame> &&
+              std::has_virtual_destructor_v<IDestroyable>);
 
 MediaFrame AudioFrame(std::vector<uint8_t>& pcm)
 {

@@ -1,5 +1,6 @@
 // Caller-supplied overlay items (UTF-16 text, time formats, fonts, places) and
 // frame times drawn onto small pictures through the memory presenter.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -77,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     items.push_back(ReadItem(r));
     screen->AddWindow(1, 0, winW, winH);
 
-    const int cw = (w + 1) / 2, ch = (h + 1) / 2;
-    std::vector<uint8_t> y(static_cast<size_t>(w) * h, 120), u(static_cast<size_t>(cw) * ch, 90), v(u.size(), 200);
+    // Chroma rows as wide as the width rounded up, or (as Decohub gives odd widths) rounded down.
+    const int cw = r.Get<uint8_t>() & 1 ? w / 2 : (w + 1) / 2, ch = (h + 1) / 2;
+    // Planes sized exactly (a read past one is caught), but never empty: a null plane is refused.
+    std::vector<uint8_t> y(static_cast<size_t>(w) * h, 120), u(std::max<size_t>(1, static_cast<size_t>(cw) * ch), 90),
+        v(u.size(), 200);
     MediaFrame f{};
     f.planeY = y.data();
     f.planeU = u.data();

@@ -230,3 +230,21 @@ TEST_F(OverlayFixture, DisabledAndUnknownItemsAreNotDrawn)
     MemoryScreen::Presented p = Draw({off, other});
     EXPECT_TRUE(ChangedPixels(p, Bgra(0, 0, 0)).Empty());
 }
+
+TEST_F(OverlayFixture, DeviceLossRebuildsTheLabelFromItsOwnTextNotTheItems)
+{
+    const uint32_t black = Bgra(0, 0, 0);
+    MemoryScreen::Presented before = Draw({Item(OVERLAY_TEXT, u"I", ANCHOR_TOP_LEFT)});
+    const auto size = LabelSize();
+    // The item's text changes while it stays enabled, then the device is lost.
+    player_->SetOverlays({Item(OVERLAY_TEXT, u"WWWWWWWWWW", ANCHOR_TOP_LEFT)});
+    screen_->LoseAdapter(0);
+    player_->PlayFrame(&frame_.frame); // finds the device lost
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen_->AllowReset(0);
+    MemoryScreen::Presented after = Draw({Item(OVERLAY_TEXT, u"WWWWWWWWWW", ANCHOR_TOP_LEFT)});
+    EXPECT_EQ(screen_->Resets(0), 1);
+    EXPECT_EQ(LabelSize(), size);
+    EXPECT_EQ(ChangedPixels(after, black).right, ChangedPixels(before, black).right);
+    EXPECT_EQ(after.pixels, before.pixels);
+}

@@ -1,9 +1,6 @@
 // Through the library's exports into real X11 windows on a private Xvfb.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -20,8 +17,10 @@ extern "C" {
 }
 
 #include "ORVAVPlayer.h"
+#include "PrivateXvfb.h"
 
 using namespace ORVAVPLAY;
+using playertest::PrivateXvfb;
 
 namespace {
 
@@ -32,45 +31,6 @@ void UseNullSound()
     std::ofstream(conf) << "pcm.!default { type null }\n";
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
 }
-
-// An X server of the test's own on a display number it picks itself.
-class PrivateXvfb {
-public:
-    PrivateXvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~PrivateXvfb()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 struct Picture {
     int w, h;
@@ -152,17 +112,38 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Sound to nowhere, a private X server as the display, and a connection to it.
+struct XvfbSession {
+    XvfbSession()
+    {
+        UseNullSound();
+        if (xvfb.Display().empty())
+            return;
+        setenv("DISPLAY", xvfb.Display().c_str(), 1);
+        c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c) == 0)
+            s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    }
+    ~XvfbSession()
+    {
+        if (c)
+            xcb_disconnect(c);
+    }
+    bool Ready() const { return s != nullptr; }
+
+    PrivateXvfb xvfb;
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* s = nullptr;
+};
+
 } // namespace
 
 TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
 {
-    UseNullSound();
-    PrivateXvfb xvfb;
-    ASSERT_FALSE(xvfb.Display().empty()) << "Xvfb did not start";
-    setenv("DISPLAY", xvfb.Display().c_str(), 1);
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    ASSERT_EQ(xcb_connection_has_error(c), 0);
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    XvfbSession x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    xcb_connection_t* c = x.c;
+    xcb_screen_t* s = x.s;
     xcb_window_t a = MakeWindow(c, s, 10, 10, 160, 120), b = MakeWindow(c, s, 300, 200, 200, 100);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // both are mapped now
 
@@ -213,7 +194,6 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
     EXPECT_LT(err / (64 * 48 * 3), 4.0);
 
     AVPLAYERFacotry::DumpAVPlayer(av);
-    xcb_disconnect(c);
 }
 
 TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable)
@@ -226,4 +206,42 @@ TEST(PlayerXvfb, WithoutADisplayVideoIsNotAvailable)
     EXPECT_EQ(av->RemoveWindow(1), S_NOT_AVAILABLE);
     AVPLAYERFacotry::DumpAVPlayer(av);
     AVPLAYERFacotry::DumpAVPlayer(nullptr);
+}
+
+// A window of the frame's own size is shown straight from the back buffer
+// (shared with the server); the picture must arrive whole and in place.
+TEST(PlayerXvfb, WindowOfTheFrameSizeShowsEveryFrameInPlace)
+{
+    XvfbSession x;
+    ASSERT_TRUE(x.Ready()) << "Xvfb did not start";
+    xcb_connection_t* c = x.c;
+    xcb_screen_t* s = x.s;
+    const int w = 96, h = 64;
+    xcb_window_t win = MakeWindow(c, s, 20, 30, w, h);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+    IAVPlayer* av = AVPLAYERFacotry::ProduceAVPlayer();
+    ASSERT_NE(av, nullptr);
+    ASSERT_EQ(av->AddWindow(win), S_OK);
+    auto* out = dynamic_cast<IOutputStream*>(av);
+    // Left half red, right half green; then the other way round.
+    for (int round = 0; round < 2; ++round) {
+        Picture pic(w, h, false);
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < w; ++x)
+                pic.y[r * w + x] = (x < w / 2) == (round == 0) ? 81 : 145;
+        for (int r = 0; r < h / 2; ++r)
+            for (int x = 0; x < w / 2; ++x) {
+                const bool left = (x < w / 4) == (round == 0);
+                pic.u[r * (w / 2) + x] = left ? 90 : 54;
+                pic.v[r * (w / 2) + x] = left ? 240 : 34;
+            }
+        ASSERT_EQ(out->Output(&pic.frame), S_OK);
+        const uint32_t leftColour = round == 0 ? 0xFE0000 : 0x00FF01, rightColour = round == 0 ? 0x00FF01 : 0xFE0000;
+        EXPECT_TRUE(WaitForColour(c, win, 0, 0, leftColour)) << round;
+        EXPECT_EQ(ReadPixel(c, win, w / 2 - 1, h - 1), leftColour) << round;
+        EXPECT_EQ(ReadPixel(c, win, w / 2, 0), rightColour) << round;
+        EXPECT_EQ(ReadPixel(c, win, w - 1, h - 1), rightColour) << round;
+    }
+    AVPLAYERFacotry::DumpAVPlayer(av);
 }

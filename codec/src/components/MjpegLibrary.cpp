@@ -4,6 +4,7 @@
 #include <new>
 
 #include "AvPictureDecoder.h"
+#include "ChromaRepack.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
@@ -48,60 +49,6 @@ int MjpegLibrary::DecodeFrame(const uint8_t* data, int32_t size, uint32_t timeSt
         return result;
     return gotPicture ? 0 : -1;
 }
-
-namespace {
-
-// One chroma plane of the source, and how much coarser it is than luma.
-struct SourcePlane {
-    const uint8_t* data;
-    int stride;
-    int height;
-    int shiftX;
-    int shiftY;
-};
-
-// Output chroma sample (x, y) covers luma columns 2x, 2x+1 and rows 2y, 2y+1;
-// it is the rounded mean of the distinct source samples that cover them.
-void PackChroma(const SourcePlane& src, uint8_t* dst, int dstWidth, int dstHeight)
-{
-    if (src.shiftX == 1 && src.shiftY == 1) {
-        for (int y = 0; y < dstHeight; ++y)
-            std::memcpy(dst + static_cast<size_t>(y) * dstWidth, src.data + static_cast<ptrdiff_t>(y) * src.stride,
-                        static_cast<size_t>(dstWidth));
-        return;
-    }
-    if (src.shiftX == 1 && src.shiftY == 0) { // 4:2:2, what most cameras send
-        for (int y = 0; y < dstHeight; ++y) {
-            const uint8_t* a = src.data + static_cast<ptrdiff_t>(2 * y) * src.stride;
-            const uint8_t* b = 2 * y + 1 < src.height ? a + src.stride : a;
-            uint8_t* out = dst + static_cast<size_t>(y) * dstWidth;
-            for (int x = 0; x < dstWidth; ++x)
-                out[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
-        }
-        return;
-    }
-    for (int y = 0; y < dstHeight; ++y) {
-        int rows[2] = {(2 * y) >> src.shiftY, (2 * y + 1) >> src.shiftY};
-        if (rows[1] >= src.height)
-            rows[1] = src.height - 1;
-        const int rowCount = rows[0] == rows[1] ? 1 : 2;
-        uint8_t* out = dst + static_cast<size_t>(y) * dstWidth;
-        for (int x = 0; x < dstWidth; ++x) {
-            const int cols[2] = {(2 * x) >> src.shiftX, (2 * x + 1) >> src.shiftX};
-            const int colCount = cols[0] == cols[1] ? 1 : 2;
-            int sum = 0;
-            for (int r = 0; r < rowCount; ++r) {
-                const uint8_t* row = src.data + static_cast<ptrdiff_t>(rows[r]) * src.stride;
-                for (int c = 0; c < colCount; ++c)
-                    sum += row[cols[c]];
-            }
-            const int n = rowCount * colCount;
-            out[x] = static_cast<uint8_t>((sum + n / 2) / n);
-        }
-    }
-}
-
-} // namespace
 
 bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutput* out)
 {
@@ -152,8 +99,8 @@ bool PackPlanar420(const AVFrame& frame, std::vector<uint8_t>* planes, MjpegOutp
         std::memset(u, 128, 2 * chromaBytes);
     } else {
         const int srcHeight = AV_CEIL_RSHIFT(height, shiftY);
-        PackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u, chromaWidth, chromaHeight);
-        PackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v, chromaWidth, chromaHeight);
+        RepackChroma({frame.data[1], frame.linesize[1], srcHeight, shiftX, shiftY}, u, chromaWidth, chromaHeight);
+        RepackChroma({frame.data[2], frame.linesize[2], srcHeight, shiftX, shiftY}, v, chromaWidth, chromaHeight);
     }
     out->planeY = y;
     out->planeU = u;

@@ -1,4 +1,4 @@
-#include "H265Kit.h"
+#include "H265Decoder.h"
 
 #include <new>
 
@@ -6,23 +6,23 @@
 
 namespace decohub {
 
-int H265Kit::Create(std::unique_ptr<H265Kit>* kit, const H265InitParams& params)
+int H265Decoder::Create(std::unique_ptr<H265Decoder>* decoder, const H265InitParams& params)
 {
-    if (!kit || params.maxWidth <= 0 || params.maxHeight <= 0 || params.threadType != 0)
+    if (!decoder || params.maxWidth <= 0 || params.maxHeight <= 0 || params.threadType != 0)
         return -1;
-    std::unique_ptr<H265Kit> made(new (std::nothrow) H265Kit);
+    std::unique_ptr<H265Decoder> made(new (std::nothrow) H265Decoder);
     if (!made)
         return -2;
     made->decoder_ = AvPictureDecoder::Open(AV_CODEC_ID_HEVC, params.maxWidth, params.maxHeight);
     if (!made->decoder_)
         return -3;
-    *kit = std::move(made);
+    *decoder = std::move(made);
     return 0;
 }
 
-H265Kit::~H265Kit() = default;
+H265Decoder::~H265Decoder() = default;
 
-int H265Kit::Decode(const H265InArgs& in, const PictureSink& sink)
+int H265Decoder::Decode(const H265InArgs& in, const PictureSink& sink)
 {
     return decoder_->Decode(in.data, in.size, static_cast<int64_t>(in.timeStamp), [&sink](const AVFrame& frame) {
         // 10-bit and 4:2:2/4:4:4 streams are beyond this component.

@@ -38,13 +38,13 @@ struct H265Picture {
     uint8_t* planeV = nullptr;
 };
 
-class H265Kit {
+class H265Decoder {
 public:
     using PictureSink = std::function<void(const H265Picture&)>;
 
-    // 0 and *kit set on success.
-    static int Create(std::unique_ptr<H265Kit>* kit, const H265InitParams& params);
-    ~H265Kit();
+    // 0 and *decoder set on success.
+    static int Create(std::unique_ptr<H265Decoder>* decoder, const H265InitParams& params);
+    ~H265Decoder();
 
     // 0 when the packet was taken. Each picture the packet completes goes to
     // sink before Decode returns; a packet that completes none (parameter
@@ -52,7 +52,7 @@ public:
     int Decode(const H265InArgs& in, const PictureSink& sink);
 
 private:
-    H265Kit() = default;
+    H265Decoder() = default;
 
     std::unique_ptr<AvPictureDecoder> decoder_;
 };

@@ -90,10 +90,18 @@ struct OverlayItem {
     LOGFONTW font;
 };
 
+// The interfaces below are reached only through pointers that the player
+// hands out; their destructors are protected so that no caller deletes
+// through them (the player is destroyed by DumpAVPlayer). Where a slot holds
+// a virtual destructor, it keeps its place in the table.
+
 class IMediaControl {
 public:
     virtual HRESULT Reserved0(int32_t value) = 0;
     virtual HRESULT Reserved1(int32_t value) = 0;
+
+protected:
+    ~IMediaControl() = default;
 };
 
 class IAudioControl : public IMediaControl {
@@ -102,6 +110,9 @@ public:
     virtual HRESULT SetMute(int mute) = 0;
     virtual HRESULT Reserved4(int32_t value) = 0;
     virtual HRESULT Reserved5(int32_t value) = 0;
+
+protected:
+    ~IAudioControl() = default;
 };
 
 class IControllable {
@@ -109,11 +120,16 @@ public:
     virtual HRESULT Play() = 0;
     virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
+
+protected:
+    ~IControllable() = default;
 };
 
 class IPlayer : public IControllable {
-public:
+protected:
     virtual ~IPlayer() = default;
+
+public:
     virtual HRESULT AddWindow(HWND window) = 0;
     virtual HRESULT RemoveWindow(HWND window) = 0;
     virtual HRESULT ClearWindows() = 0;
@@ -127,6 +143,9 @@ public:
     // Saves the current picture: BMP when the path contains "bmp", else JPEG.
     virtual HRESULT Snapshot(const wchar_t* path) = 0;
     virtual void SetOverlays(const std::vector<OverlayItem>& items) = 0;
+
+protected:
+    ~IVideoPlayer() override = default;
 };
 
 class IAudioPlayer : public IPlayer {
@@ -134,11 +153,16 @@ public:
     // A slot of its own, distinct from IPlayer::Reserved.
     virtual HRESULT Reserved(uint32_t value) = 0;
     using IPlayer::Reserved;
+
+protected:
+    ~IAudioPlayer() override = default;
 };
 
 class IPlayFrame {
-public:
+protected:
     virtual ~IPlayFrame() = default;
+
+public:
     virtual HRESULT PlayFrame(const MediaFrame* frame) = 0;
     virtual void SetFrameCallback(RgbFrameCallback, void*) {}
     virtual void SetFrameCallbackMode(bool) {}
@@ -156,17 +180,25 @@ public:
     // The callback runs on the render thread; it must not call into the player.
     virtual void SetFrameCallback(RgbFrameCallback callback, void* user) = 0;
     virtual void SetFrameCallbackMode(bool on) = 0;
+
+protected:
+    ~IAVPlayer() = default;
 };
 
 class IDestroyable {
-public:
+protected:
     virtual ~IDestroyable() = default;
+
+public:
     virtual HRESULT Destroy() = 0;
 };
 
 class IOutputStream {
 public:
     virtual HRESULT Output(const MediaFrame* frame) = 0;
+
+protected:
+    ~IOutputStream() = default;
 };
 
 class CAMVANE_EXPORT AVPLAYERFacotry {
