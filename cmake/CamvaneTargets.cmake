@@ -60,3 +60,14 @@ endfunction()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(CAMVANE_PYTHON ${Python3_EXECUTABLE})
 set(CAMVANE_SANDBOX ${CMAKE_SOURCE_DIR}/tests/sandbox/netsandbox.py)
+
+# camvane_export_only(<shared library> <version script>)
+# The library shows exactly what the script lists: symbols of the static cores
+# it is made of, and standard-library templates they instantiate, stay inside.
+# (No --exclude-libs: it would hide, against the script, the callbacks that the
+# SDK must hand the shared gSOAP runtime from its static binding.)
+function(camvane_export_only target script)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${script}
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

@@ -43,13 +43,11 @@ const std::map<std::string, Interface>& Interfaces()
         {"ORVAVPlayer",
          {{"ORVAVPLAY::AVPLAYERFacotry::ProduceAVPlayer()",
            "ORVAVPLAY::AVPLAYERFacotry::DumpAVPlayer(ORVAVPLAY::IAVPlayer*)"}}},
-        {"OrvCameraSDK", {{"OrvandelCameraSDKFactory::GetOrvCameraSDK()"}, true, true}},
+        {"OrvCameraSDK", {{"OrvandelCameraSDKFactory::GetOrvCameraSDK()"}, true}},
         {"Probemux", {{"CreateONIFDiscoverObject"}, false, true}},
         {"Zeroscan", {{"CreateDiscoverObject"}}},
         {"Stream",
-         {{"StreamerFactory::CreateStreamInterface()", "StreamerFactory::ReleaseStreamInterface(IOrvStream*)"},
-          false,
-          true}},
+         {{"StreamerFactory::CreateStreamInterface()", "StreamerFactory::ReleaseStreamInterface(IOrvStream*)"}}},
     };
     return kInterfaces;
 }
