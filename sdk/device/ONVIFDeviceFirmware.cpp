@@ -1,4 +1,5 @@
-// Firmware upgrade: ask the camera where to upload, wait as it asks, upload.
+// Firmware upgrade: ask the camera where to upload, wait as it asks (at most
+// as long as the upload may take), upload.
 #include "ONVIFDevice.h"
 
 #include "FirmwareUploader.h"
@@ -18,8 +19,8 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
             return client.StartFirmwareUpgrade(at, &uploadUri, &delayMs);
         }) != 0)
         return DEVICE_ERR_UPLOAD_URI;
-    if (delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    if (int64_t waitMs = FirmwareUploader::UploadDelayMs(delayMs))
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)
         return DEVICE_ERR_UPLOAD_FILE;
     return DEVICE_OK;

@@ -16,12 +16,60 @@ namespace {
 // Enough to hold the envelope start, a security header and the Body's start.
 constexpr size_t kCaptureLimit = 64 * 1024;
 
+ContextState* StateOf(struct soap* ctx) { return static_cast<ContextState*>(ctx->user); }
+
 int CaptureAnswer(struct soap* ctx, const char* data, size_t len)
 {
-    auto* capture = static_cast<AnswerCapture*>(ctx->user);
-    if (capture && capture->data.size() < kCaptureLimit)
-        capture->data.append(data, std::min(len, kCaptureLimit - capture->data.size()));
+    std::string& start = StateOf(ctx)->answerStart;
+    if (start.size() < kCaptureLimit)
+        start.append(data, std::min(len, kCaptureLimit - start.size()));
     return SOAP_OK;
+}
+
+// The wait that one socket operation may take, as a gSOAP time-out: its stall
+// time-out, but never past the deadline (then in microseconds, gSOAP's
+// negative form). False when the deadline has passed.
+bool StallLimit(const ContextState& state, int stallSeconds, int* timeout)
+{
+    *timeout = stallSeconds;
+    if (!state.hasDeadline)
+        return true;
+    using namespace std::chrono;
+    int64_t left = duration_cast<microseconds>(state.deadline - steady_clock::now()).count();
+    if (left <= 0)
+        return false;
+    if (left < int64_t(stallSeconds) * 1000000)
+        *timeout = -static_cast<int>(left);
+    return true;
+}
+
+// gSOAP's receive, never waiting past the deadline. A camera that sends one
+// byte just before each receive time-out would otherwise hold the request for
+// as long as it likes. Returning no bytes ends the call with SOAP_EOF, as an
+// elapsed receive time-out does.
+size_t DeadlineRecv(struct soap* ctx, char* buffer, size_t length)
+{
+    ContextState* state = StateOf(ctx);
+    int timeout = 0;
+    if (!StallLimit(*state, state->receiveTimeout, &timeout))
+        return 0;
+    ctx->recv_timeout = timeout;
+    size_t n = state->recv(ctx, buffer, length);
+    ctx->recv_timeout = state->receiveTimeout;
+    return n;
+}
+
+// gSOAP's send, under the same deadline.
+int DeadlineSend(struct soap* ctx, const char* data, size_t length)
+{
+    ContextState* state = StateOf(ctx);
+    int timeout = 0;
+    if (!StallLimit(*state, state->sendTimeout, &timeout))
+        return SOAP_EOF;
+    ctx->send_timeout = timeout;
+    int rc = state->send(ctx, data, length);
+    ctx->send_timeout = state->sendTimeout;
+    return rc;
 }
 
 // Position just after the start tag of the SOAP Body, or npos.
@@ -71,18 +119,27 @@ bool BodyHasElement(const std::string& xml)
 
 } // namespace
 
-void InitClientContext(struct soap* ctx, AnswerCapture* capture)
+void InitClientContext(struct soap* ctx, ContextState* state)
 {
     soap_set_namespaces(ctx, namespaces);
     ctx->socket_flags = MSG_NOSIGNAL;
-    ctx->user = capture;
+    // gSOAP's defaults let one answer take 2 GB, 10000 levels and 100000
+    // entries per array; its inflation guard only looks at the ratio.
+    ctx->recv_maxlength = kMaxAnswerBytes;
+    ctx->maxlevel = kMaxAnswerDepth;
+    ctx->maxoccurs = kMaxOccurrences;
+    ctx->user = state;
     ctx->fpreparerecv = CaptureAnswer;
+    state->send = ctx->fsend;
+    state->recv = ctx->frecv;
+    ctx->fsend = DeadlineSend;
+    ctx->frecv = DeadlineRecv;
 }
 
 int CheckAnswer(struct soap* ctx, int rc)
 {
-    auto* capture = static_cast<AnswerCapture*>(ctx->user);
-    if (rc != SOAP_OK || !capture || BodyHasElement(capture->data))
+    ContextState* state = StateOf(ctx);
+    if (rc != SOAP_OK || !state || BodyHasElement(state->answerStart))
         return rc;
     ctx->error = SOAP_NO_TAG;
     return SOAP_NO_TAG;
@@ -95,9 +152,21 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
     ctx->connect_timeout = connectTimeout;
     ctx->send_timeout = sendTimeout;
     ctx->recv_timeout = receiveTimeout;
+    // No exchange outlives the sum of its time-outs (all in seconds; one that
+    // is not positive leaves the exchange unbounded). gSOAP's own limit for the
+    // whole transfer reads the clock in whole seconds and only between reads;
+    // the wrapped send and receive hold the exact deadline.
+    bool bounded = connectTimeout > 0 && sendTimeout > 0 && receiveTimeout > 0;
+    int exchange = bounded ? connectTimeout + sendTimeout + receiveTimeout : 0;
+    ctx->transfer_timeout = exchange;
     ctx->header = nullptr;
-    if (auto* capture = static_cast<AnswerCapture*>(ctx->user))
-        capture->data.clear();
+    if (ContextState* state = StateOf(ctx)) {
+        state->answerStart.clear();
+        state->sendTimeout = sendTimeout;
+        state->receiveTimeout = receiveTimeout;
+        state->hasDeadline = bounded;
+        state->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(exchange);
+    }
     if (!userName.empty())
         soap_wsse_add_UsernameTokenDigest(ctx, "1", userName.c_str(), password.c_str());
 }

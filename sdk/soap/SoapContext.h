@@ -2,6 +2,9 @@
 
 #include "stdsoap2.h"
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace orv::soap {
@@ -11,21 +14,40 @@ constexpr int kConnectTimeout = 2;
 constexpr int kSendTimeout = 2;
 constexpr int kReceiveTimeout = 5;
 
-// The start of the last answer as received (after any decompression), kept
-// to tell an answer without a response element from a real one.
-struct AnswerCapture {
-    std::string data;
+// Bounds on every answer, far above what a camera really sends (its largest
+// answer is a few tens of kilobytes): the whole answer in bytes, counted after
+// any decompression; element nesting; entries of one repeated element.
+constexpr uint64_t kMaxAnswerBytes = 1024 * 1024;
+constexpr unsigned kMaxAnswerDepth = 100;
+constexpr size_t kMaxOccurrences = 1000;
+
+// What the SDK keeps per context besides gSOAP's own state.
+struct ContextState {
+    // The start of the last answer as received (after any decompression),
+    // kept to tell an answer without a response element from a real one.
+    std::string answerStart;
+    // The end of the current exchange: its start plus the sum of its time-outs.
+    std::chrono::steady_clock::time_point deadline;
+    bool hasDeadline = false;
+    // The per-stall time-outs of the current exchange, in seconds.
+    int sendTimeout = 0;
+    int receiveTimeout = 0;
+    // gSOAP's own socket send and receive, which the deadline wraps.
+    int (*send)(struct soap*, const char*, size_t) = nullptr;
+    size_t (*recv)(struct soap*, char*, size_t) = nullptr;
 };
 
 // Settings every client context gets once, right after the proxy is made: the
 // shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
-// raise SIGPIPE, and the capture of each answer's start.
-void InitClientContext(struct soap* ctx, AnswerCapture* capture);
+// raise SIGPIPE, the answer bounds, the capture of each answer's start, and the
+// exchange deadline around gSOAP's socket send and receive.
+void InitClientContext(struct soap* ctx, ContextState* state);
 
-// Before each request: endpoint (copied into the context), time-outs, and a
-// fresh WS-Security user-name token with password digest (wsu:Id "1") when a
-// user name is given. Headers received with an earlier answer are dropped, so
-// only our own token goes out.
+// Before each request: endpoint (copied into the context), time-outs, a
+// deadline for the whole exchange (connect + send + receive time-out from now),
+// and a fresh WS-Security user-name token with password digest (wsu:Id "1")
+// when a user name is given. Headers received with an earlier answer are
+// dropped, so only our own token goes out.
 void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* endpoint, int connectTimeout,
                     int sendTimeout, int receiveTimeout, const std::string& userName, const std::string& password);
 
@@ -41,7 +63,7 @@ void CopyBounded(char* buffer, size_t bufferSize, const char* text);
 template <class Proxy>
 class ClientBase {
 public:
-    ClientBase() : m_proxy(new Proxy()) { InitClientContext(m_proxy, &m_capture); }
+    ClientBase() : m_proxy(new Proxy()) { InitClientContext(m_proxy, &m_state); }
     ~ClientBase() { delete m_proxy; }
     ClientBase(const ClientBase&) = delete;
     ClientBase& operator=(const ClientBase&) = delete;
@@ -62,7 +84,7 @@ protected:
     void PrepareDefault(const char* endpoint) { Prepare(endpoint, kConnectTimeout, kSendTimeout, kReceiveTimeout); }
     int Checked(int rc) { return CheckAnswer(m_proxy, rc); }
 
-    AnswerCapture m_capture;
+    ContextState m_state;
     Proxy* m_proxy;
     std::string m_userName;
     std::string m_password;

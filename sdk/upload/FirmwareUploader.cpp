@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -62,6 +63,11 @@ FirmwareUploader* FirmwareUploader::GetInstance()
     // A function-local static is made exactly once, however many threads ask.
     static FirmwareUploader* instance = new FirmwareUploader();
     return instance;
+}
+
+int64_t FirmwareUploader::UploadDelayMs(int64_t askedMs)
+{
+    return std::clamp<int64_t>(askedMs, 0, int64_t(kTransferTimeoutSeconds) * 1000);
 }
 
 int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)

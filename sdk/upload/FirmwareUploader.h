@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Sends firmware files to cameras with libcurl, whose global state it sets up
@@ -22,6 +23,11 @@ public:
 
     // Seconds the whole transfer may take.
     static constexpr long kTransferTimeoutSeconds = 300;
+
+    // The wait before an upload for a camera that asks for askedMs: none when
+    // not positive, and never longer than the transfer may take (the answer
+    // is the camera's to choose; PT100000S would block the caller for more than a day).
+    static int64_t UploadDelayMs(int64_t askedMs);
 
 private:
     FirmwareUploader();

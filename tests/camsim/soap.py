@@ -30,6 +30,7 @@ A script changes the answer to one request of that operation:
     silent true         no answer at all; the connection stays open
     soap11 true         the answer in a SOAP 1.1 envelope
     gzip true           the answer's body gzip-compressed (Content-Encoding)
+    flood, trickle_ms   answers too large or too slow (hostile.py)
 
 Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, path, method,
 headers (lower-case names), body (text), op, ns, canonical (the Body's child in
@@ -38,10 +39,12 @@ soap_clear.
 """
 
 import gzip
+import itertools
 import socket
 import xml.etree.ElementTree as ET
 
 import camera_state
+import hostile
 import soap_answers as A
 import soap_security
 
@@ -313,24 +316,38 @@ class SoapService:
             inner = answer(op, req, cam, st)
         if "response" in script:
             inner = script["response"]
-        return self._http(200, A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op),
-                                          maker, soap12), script.get("gzip"))
+        if "flood" in script:
+            inner = hostile.flood_inner(script)
+        text = A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op), maker, soap12)
+        if "flood" in script:
+            length, pieces = hostile.flood_body(text, script)
+            return [self._head(200, text, script.get("gzip"), length)], pieces
+        return self._http(200, text, script.get("gzip"))
 
     @staticmethod
-    def _http(status, text, compress=False):
-        data = text.encode("utf-8")
+    def _head(status, text, compressed, length):
         ctype = "application/soap+xml; charset=utf-8" if NS_SOAP12 in text[:400] else "text/xml; charset=utf-8"
-        encoding = ""
+        encoding = "Content-Encoding: gzip\r\n" if compressed else ""
+        return ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%sContent-Length: %d\r\nConnection: close\r\n\r\n" % (
+            status, "OK" if status == 200 else "Error", ctype, encoding, length)).encode()
+
+    @classmethod
+    def _http(cls, status, text, compress=False):
+        data = text.encode("utf-8")
         if compress:
             data = gzip.compress(data)
-            encoding = "Content-Encoding: gzip\r\n"
-        return ("HTTP/1.1 %d %s\r\nContent-Type: %s\r\n%sContent-Length: %d\r\nConnection: close\r\n\r\n" % (
-            status, "OK" if status == 200 else "Error", ctype, encoding, len(data))).encode() + data
+        return cls._head(status, text, compress, len(data)) + data
 
-    @staticmethod
-    def _send_answer(conn, answer, script):
+    def _send_answer(self, conn, answer, script):
+        if isinstance(answer, tuple):  # (head pieces, body pieces): a flood
+            head, body = answer
+            hostile.stream(self.loop, conn, itertools.chain(head, body))
+            return
         if "truncate" in script:
             answer = answer[:int(script["truncate"])]
+        if "trickle_ms" in script:
+            hostile.stream(self.loop, conn, hostile.trickle(answer), float(script["trickle_ms"]) / 1000.0)
+            return
         conn.send(answer)
 
     def _reply(self, conn, status, text):

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <vector>
@@ -54,6 +55,18 @@ TEST(UploadCursor, EmptyFileAndEmptyRequest)
     EXPECT_EQ(UploadReadCallback(buffer, 0, 8, &cursor), 0u);
     EXPECT_EQ(UploadReadCallback(buffer, 4, 2, &cursor), 3u); // size x count bytes wanted
     EXPECT_EQ(cursor.left, 0);
+}
+
+TEST(FirmwareUploader, UploadDelayIsBoundedByTheTransferTimeOut)
+{
+    struct Case {
+        int64_t asked, waited;
+    };
+    for (Case c : {Case{-5, 0}, Case{0, 0}, Case{300, 300}, Case{299999, 299999}, Case{300000, 300000},
+                   Case{300001, 300000}, Case{100000LL * 1000, 300000}, Case{INT64_MAX, 300000}}) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(FirmwareUploader::UploadDelayMs(c.asked), c.waited);
+    }
 }
 
 TEST(WidePath, Utf8FileNames)

@@ -104,8 +104,8 @@ TEST(SdkSoapDigest, GuideVectorAndThePluginsTokens)
               "tuOSpGlFlIXsozq4HFNeeGeFLEI=");
 
     Context c = NewContext();
-    orv::soap::AnswerCapture capture;
-    orv::soap::InitClientContext(c.get(), &capture);
+    orv::soap::ContextState state;
+    orv::soap::InitClientContext(c.get(), &state);
     const char* endpoint = nullptr;
     std::set<std::string> nonces;
     for (int i = 0; i < 3; ++i) {
@@ -125,7 +125,11 @@ TEST(SdkSoapDigest, GuideVectorAndThePluginsTokens)
     EXPECT_EQ(c->connect_timeout, 2);
     EXPECT_EQ(c->send_timeout, 2);
     EXPECT_EQ(c->recv_timeout, 5);
+    EXPECT_EQ(c->transfer_timeout, 9); // the whole exchange: connect + send + receive
     EXPECT_EQ(c->socket_flags, MSG_NOSIGNAL);
+    EXPECT_EQ(c->recv_maxlength, 1024u * 1024u);
+    EXPECT_EQ(c->maxlevel, 100u);
+    EXPECT_EQ(c->maxoccurs, 1000u);
     orv::soap::PrepareRequest(c.get(), endpoint, "http://192.0.2.10/x", 2, 2, 5, "admin", "other");
     EXPECT_NE(soap_wsse_verify_Password(c.get(), "secret"), SOAP_OK);
     orv::soap::PrepareRequest(c.get(), endpoint, "http://192.0.2.10/x", 2, 2, 5, "", "secret");

@@ -1,6 +1,12 @@
 // Any bytes as the HTTP answer to the SDK's requests: the proxies and the
 // client wrappers must return a code, never crash. Nothing touches a network:
 // the context's transport callbacks are replaced by the fuzz input.
+//
+// Byte 0 picks the operation (its low 7 bits). With its high bit set, bytes 1
+// to 3 expand the rest, so that small inputs reach the answer, depth and
+// occurrence limits: the first (byte 2) bytes are a unit repeated
+// 2^(byte 1 % 21) times (at most kMaxExpanded bytes in all), put into the
+// remaining text at (byte 3)/256 of its length.
 #include "OnvifDeviceClient.h"
 #include "OnvifExtensionClient.h"
 #include "OnvifMediaClient.h"
@@ -8,9 +14,11 @@
 #include "soapExtensionBindingProxy.h"
 #include "soapMediaBindingProxy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -21,6 +29,28 @@ struct Input {
 };
 
 Input g_input;
+
+// Twice the SDK's answer limit: enough to cross it.
+constexpr size_t kMaxExpanded = 2 * 1024 * 1024;
+
+std::string Expand(const uint8_t* data, size_t size)
+{
+    if (size < 3)
+        return std::string(reinterpret_cast<const char*>(data), size);
+    size_t repeat = size_t(1) << (data[0] % 21);
+    size_t unitLength = std::min<size_t>(data[1], size - 3);
+    std::string unit(reinterpret_cast<const char*>(data) + 3, unitLength);
+    std::string rest(reinterpret_cast<const char*>(data) + 3 + unitLength, size - 3 - unitLength);
+    if (!unit.empty())
+        repeat = std::min(repeat, kMaxExpanded / unit.size());
+    size_t at = rest.size() * data[2] / 256;
+    std::string out = rest.substr(0, at);
+    out.reserve(rest.size() + unit.size() * repeat);
+    for (size_t i = 0; i < repeat && !unit.empty(); ++i)
+        out += unit;
+    out += rest.substr(at);
+    return out;
+}
 
 SOAP_SOCKET FakeOpen(struct soap*, const char*, const char*, int) { return 3; }
 int FakeClose(struct soap*) { return SOAP_OK; }
@@ -70,7 +100,7 @@ void Raw(int (ExtensionBindingProxy::*call)(Request*, Response&))
 
 void Run(uint8_t which)
 {
-    switch (which % 14) {
+    switch (which % 15) {
     case 0: {
         OnvifDeviceClient c;
         ServiceAddresses a;
@@ -146,7 +176,10 @@ void Run(uint8_t which)
         Raw<_ns1__GetVMDRegions, _ns1__GetVMDRegionsResponse>(&ExtensionBindingProxy::GetVMDRegions);
         Raw<_ns1__GetSubscriptions, _ns1__GetSubscriptionsResponse>(&ExtensionBindingProxy::GetSubscriptions);
         break;
-    default: Raw<_ns1__GetGB28181Param, _ns1__GetGB28181ParamResponse>(&ExtensionBindingProxy::GetGB28181Param); break;
+    case 13: Raw<_ns1__GetGB28181Param, _ns1__GetGB28181ParamResponse>(&ExtensionBindingProxy::GetGB28181Param); break;
+    default: // open content, kept as a tree of nodes
+        Raw<_ns1__GetAlarmInputs, _ns1__GetAlarmInputsResponse>(&ExtensionBindingProxy::GetAlarmInputs);
+        break;
     }
 }
 
@@ -156,7 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    g_input = {data + 1, size - 1, 0};
-    Run(data[0]);
+    std::string expanded;
+    if (data[0] & 0x80) {
+        expanded = Expand(data + 1, size - 1);
+        g_input = {reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), 0};
+    } else {
+        g_input = {data + 1, size - 1, 0};
+    }
+    Run(data[0] & 0x7f);
     return 0;
 }
