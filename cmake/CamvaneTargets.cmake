@@ -1,23 +1,45 @@
 # Helpers that keep the folders' CMakeLists short and alike.
+#
+# A test binary given the keyword TSAN also runs in the ThreadSanitizer build:
+# it gets the ctest label "tsan" and the target tsan_tests builds it. Adding a
+# binary to that run is this one keyword.
+add_custom_target(tsan_tests)
 
-# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# When `tsan` is true: tsan_tests builds the binary, and its cases get the
+# label "tsan" besides `labels`. The cases are only known once listed from the
+# binary, so a script that ctest reads after the listing sets the labels
+# (gtest_discover_tests would flatten a list of labels to its first entry).
+function(_camvane_tsan_test name tsan labels)
+  if(NOT tsan)
+    return()
+  endif()
+  add_dependencies(tsan_tests ${name})
+  list(APPEND labels tsan)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  file(WRITE ${script}
+    "foreach(t IN LISTS ${name}_TESTS)\n  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\")\nendforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TSAN])
 # A GoogleTest binary whose cases ctest runs one by one (and so in parallel).
 function(camvane_add_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "TSAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}")
+  _camvane_tsan_test(${name} "${A_TSAN}" "${A_LABELS}")
 endfunction()
 
-# camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] [CAMERA_NETNS n] [TIMEOUT s])
+# camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] [CAMERA_NETNS n] [TIMEOUT s] [TSAN])
 # A GoogleTest binary that talks to simulated cameras: every case runs on its
 # own inside a fresh private network sandbox with the camera simulator. The
 # cases are listed from the binary itself (inside a sandbox too), so a case
 # that is added or renamed is run under its own name without editing this list.
 function(camvane_add_sandbox_gtest name)
-  cmake_parse_arguments(A "" "CAMERA_NETNS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "TSAN" "CAMERA_NETNS;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "camvane_add_sandbox_gtest(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -40,6 +62,7 @@ function(camvane_add_sandbox_gtest name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     TEST_PREFIX "${name}."
     PROPERTIES LABELS sandbox TIMEOUT ${A_TIMEOUT})
+  _camvane_tsan_test(${name} "${A_TSAN}" sandbox)
 endfunction()
 
 # camvane_add_fuzzer(<name> SOURCES ... [LIBS ...])

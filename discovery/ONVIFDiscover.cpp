@@ -25,6 +25,10 @@ void CONVIFDiscover::Release()
     if (m_thread.OnLoopThread()) {
         // Called from a found or done callback: the loop thread cannot wait for
         // itself. Stop the loop; the thread frees the object once it is out.
+        // A released object reports nothing more, not even the end of the
+        // window should it fall in this last pass.
+        m_found = nullptr;
+        m_done = nullptr;
         m_releaseOnLoopExit = true;
         m_thread.StopAndWait();
         return;

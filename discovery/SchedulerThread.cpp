@@ -37,8 +37,15 @@ int SchedulerThread::Start()
         return 0;
     WaitForFinish(); // never two loops on one scheduler
     m_scheduler->ClearStop();
+    // The new thread waits at this gate until its handle and id are recorded:
+    // a callback that comes at once (a fast answer) may ask OnLoopThread, or
+    // Release the search object, and must find the holder complete.
+    std::unique_lock<std::mutex> gate(m_startGate);
     try {
         m_thread = std::thread([this] {
+            {
+                std::lock_guard<std::mutex> recorded(m_startGate);
+            }
             ScheduleTask* scheduler = m_scheduler;
             ExitHook hook = m_exitHook;
             void* user = m_exitUser;

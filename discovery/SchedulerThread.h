@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <thread>
 
 #include "ScheduleTask.h"
@@ -34,6 +35,7 @@ public:
 
 private:
     ScheduleTask* m_scheduler;
+    std::mutex m_startGate; // held by Start until m_thread and m_threadId are set
     std::thread m_thread;
     int m_threadHandle = 0;
     std::thread::id m_threadId;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The whole check: install what is needed, check the format, build with gcc,
 # build with the sanitizers, run every test (network tests inside private
-# namespaces), then every fuzz target.
+# namespaces), then the threaded tests again under ThreadSanitizer, then every
+# fuzz target.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CAMVANE_BUILD_DIR:-$top/build-check}
+tsan_build=${CAMVANE_TSAN_BUILD_DIR:-$top/build-tsan}
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/format.sh" --check
 # Users build with gcc: the release build must compile warning-free too
@@ -14,4 +16,20 @@ bash "$top/scripts/build.sh" "$build" check
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 300
+
+# ThreadSanitizer: a tree of its own that builds only the test binaries marked
+# TSAN (target tsan_tests; no fuzzers, no benchmarks) and runs their cases
+# (label tsan). Any race report fails the case.
+cmake -S "$top" -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCAMVANE_TSAN=ON -DCAMVANE_FUZZ=OFF -DCAMVANE_BENCH=OFF
+cmake --build "$tsan_build" -j "$(nproc)" --target tsan_tests
+# clang 14's ThreadSanitizer cannot map its shadow memory when the kernel
+# randomises more than 28 bits of the address space: run without randomisation.
+no_aslr=()
+if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+  no_aslr=(setarch "$(uname -m)" -R)
+fi
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+  "${no_aslr[@]}" ctest --test-dir "$tsan_build" -L tsan -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 300
+
 bash "$top/scripts/fuzz.sh" "$build"

@@ -11,8 +11,16 @@ DeviceManager::DeviceManager(const DeviceBackends& backends) : m_backends(backen
 DeviceManager::~DeviceManager()
 {
     StopSocketLayer();
-    m_responsers.clear();
-    m_ownModels.clear();
+    {
+        // Waits for a walk over the listeners that a search thread is in; no
+        // listener is called after this.
+        std::lock_guard<std::recursive_mutex> lock(m_responserMutex);
+        m_responsers.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex); // a found record may be in hand
+        m_ownModels.clear();
+    }
     if (m_mdnsDiscover) {
         m_mdnsDiscover->Release();
         m_mdnsDiscover = nullptr;
@@ -84,8 +92,21 @@ void DeviceManager::OnSearchDone(int which)
     }
     if (m_onvifDone.exchange(true) || !m_mdnsDone)
         return;
-    for (IDiscoverResponser* r : m_responsers)
-        r->OnSearchFinished();
+    TellListeners();
+}
+
+void DeviceManager::TellListeners()
+{
+    // Held across the calls, so that once UnregisterResponser (or the
+    // destructor) has returned on another thread that listener is not called
+    // any more. Recursive, so a listener may register or unregister from
+    // inside its call; the walk is over a copy, and a listener removed on the
+    // way is skipped.
+    std::lock_guard<std::recursive_mutex> lock(m_responserMutex);
+    const std::list<IDiscoverResponser*> listeners = m_responsers;
+    for (IDiscoverResponser* r : listeners)
+        if (std::find(m_responsers.begin(), m_responsers.end(), r) != m_responsers.end())
+            r->OnSearchFinished();
 }
 
 void DeviceManager::FoundCallback(DiscoverDeviceInfo* info, void* user)
@@ -134,12 +155,14 @@ void DeviceManager::OnDeviceFound(DiscoverDeviceInfo* info)
 
 void DeviceManager::RegisterResponser(IDiscoverResponser* responser)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_responserMutex);
     if (std::find(m_responsers.begin(), m_responsers.end(), responser) == m_responsers.end())
         m_responsers.push_back(responser);
 }
 
 void DeviceManager::UnregisterResponser(IDiscoverResponser* responser)
 {
+    std::lock_guard<std::recursive_mutex> lock(m_responserMutex);
     auto it = std::find(m_responsers.begin(), m_responsers.end(), responser);
     if (it != m_responsers.end())
         m_responsers.erase(it);

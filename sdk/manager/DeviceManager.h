@@ -35,10 +35,12 @@ private:
     static void OnvifDoneCallback(void* user, int count);
     void OnDeviceFound(DiscoverDeviceInfo* info);
     void OnSearchDone(int which);
+    void TellListeners();
     void StartOnvifSearch();
     void ClearDevices(DeviceMap& map);
 
     DeviceBackends m_backends;
+    std::recursive_mutex m_responserMutex; // around m_responsers and the walk over it
     std::list<IDiscoverResponser*> m_responsers;
     DeviceMap m_sameSegmentDevices;
     DeviceMap m_diffSegmentDevices;

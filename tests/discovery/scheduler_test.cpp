@@ -174,10 +174,10 @@ TEST(ScheduleTask, StopInTimerStillFiresOtherDueTimers)
 TEST(ScheduleTask, NoSocketDoesNotSpin)
 {
     SchedulerHolder sched;
+    auto t0 = Clock::now(); // before the timer is made: it is due 600 ms after that
     sched->AddTimer(600, &StopScheduler, sched.s);
     timespec c0{}, c1{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-    auto t0 = Clock::now();
     sched->Run();
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
     double cpu = (c1.tv_sec - c0.tv_sec) + (c1.tv_nsec - c0.tv_nsec) / 1e9;

@@ -23,8 +23,11 @@ public:
 
     void Release() override
     {
-        if (m_thread.joinable())
-            m_thread.join();
+        {
+            std::lock_guard<std::mutex> lock(m_threadMutex);
+            if (m_thread.joinable())
+                m_thread.join();
+        }
         delete this;
     }
     void SetCallbacks(DiscoverFoundCallback f, DiscoverDoneCallback d, void* u) override
@@ -38,6 +41,9 @@ public:
         ++starts;
         if (failStart)
             return 0;
+        // Start may come from another search's thread (the manager starts
+        // WS-Discovery from the end of mDNS) and Release from the test's.
+        std::lock_guard<std::mutex> lock(m_threadMutex);
         if (m_thread.joinable())
             m_thread.join();
         m_thread = std::thread([this] {
@@ -55,6 +61,7 @@ public:
 
 private:
     ~FakeSearch() = default;
+    std::mutex m_threadMutex;
     std::thread m_thread;
     DiscoverFoundCallback m_found = nullptr;
     DiscoverDoneCallback m_done = nullptr;
@@ -248,6 +255,117 @@ TEST_F(DeviceManagerTest, FailingOrMissingSearchesStillEndTheSearch)
         }
         g_world = &world;
     }
+}
+
+// Holds the walk over the listeners inside its call until it is let go.
+struct HoldingListener final : IDiscoverResponser {
+    std::mutex m;
+    std::condition_variable cv;
+    bool entered = false, go = false;
+    void OnSearchFinished() override
+    {
+        std::unique_lock<std::mutex> lock(m);
+        entered = true;
+        cv.notify_all();
+        cv.wait_for(lock, std::chrono::seconds(10), [&] { return go; });
+    }
+    bool WaitEntered()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        return cv.wait_for(lock, std::chrono::seconds(5), [&] { return entered; });
+    }
+    void Go()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        go = true;
+        cv.notify_all();
+    }
+};
+
+// Counts its calls, and those that came after `*after` was set.
+struct CountingListener final : IDiscoverResponser {
+    std::atomic<bool>* after = nullptr;
+    std::atomic<int> calls{0}, callsAfter{0};
+    void OnSearchFinished() override
+    {
+        ++calls;
+        if (after && *after)
+            ++callsAfter;
+    }
+};
+
+// The caller unregisters the listener being called, or destroys the manager,
+// while the search thread is inside the walk: that waits for the walk, and no
+// listener is called once it has returned.
+TEST(DeviceManagerListeners, UnregisterOrDestroyDuringTheWalkWaitsForIt)
+{
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroy" : "unregister");
+        World w;
+        g_world = &w;
+        auto* m = new DeviceManager(FakeBackends());
+        HoldingListener holding;
+        CountingListener counting;
+        std::atomic<bool> returned{false};
+        counting.after = &returned;
+        m->RegisterResponser(&holding);
+        m->RegisterResponser(&counting);
+        m->StartSearch();
+        ASSERT_TRUE(holding.WaitEntered());
+        std::thread caller([&] {
+            if (destroy) {
+                delete m;
+            } else {
+                m->UnregisterResponser(&holding);
+                m->UnregisterResponser(&counting);
+            }
+            returned = true;
+        });
+        // Time for the caller to act while the walk is held.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        holding.Go();
+        caller.join();
+        EXPECT_EQ(1, counting.calls.load()); // the walk began before the caller acted
+        EXPECT_EQ(0, counting.callsAfter.load());
+        if (!destroy)
+            delete m;
+        EXPECT_EQ(w.created, w.destroyed);
+        g_world = nullptr;
+    }
+}
+
+// A listener may unregister itself and others from inside its call.
+TEST(DeviceManagerListeners, ListenerUnregistersFromItsOwnCall)
+{
+    World w;
+    g_world = &w;
+    struct SelfRemoving final : IDiscoverResponser {
+        DeviceManager* manager = nullptr;
+        IDiscoverResponser* other = nullptr;
+        Listener told;
+        void OnSearchFinished() override
+        {
+            manager->UnregisterResponser(this);
+            manager->UnregisterResponser(other);
+            told.OnSearchFinished();
+        }
+    };
+    {
+        DeviceManager m(FakeBackends());
+        SelfRemoving first;
+        CountingListener second;
+        first.manager = &m;
+        first.other = &second;
+        m.RegisterResponser(&first);
+        m.RegisterResponser(&second);
+        m.StartSearch();
+        ASSERT_TRUE(first.told.WaitCalls(1));
+        m.StartSearch();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(1, first.told.calls);
+        EXPECT_EQ(0, second.calls.load()); // removed before its turn
+    }
+    g_world = nullptr;
 }
 
 } // namespace

@@ -34,16 +34,20 @@ struct Calls {
         bool first = c->entered++ == 0;
         if (first && c->startInDone)
             c->startInDoneResult = d->Start();
+        bool release = false;
         {
             std::lock_guard<std::mutex> lock(c->mutex);
             c->done.push_back(count);
             c->doneThreads.push_back(std::this_thread::get_id());
-            if (c->releaseInDone)
+            release = c->releaseInDone;
+            if (release)
                 c->discover = nullptr;
+            // Signalled under the lock: the waiter may destroy `c` as soon as
+            // it sees the count, so nothing of it is touched after this block.
+            c->cv.notify_all();
         }
-        if (c->releaseInDone)
+        if (release)
             d->Release();
-        c->cv.notify_all();
     }
     bool WaitDone(size_t n)
     {
