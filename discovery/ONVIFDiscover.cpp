@@ -11,6 +11,7 @@
 
 #include "ProbeMatch.h"
 #include "ProbeMessage.h"
+#include "SameSegment.h"
 
 CONVIFDiscover::CONVIFDiscover() { m_thread.SetExitHook(&CONVIFDiscover::OnLoopExit, this); }
 
@@ -27,12 +28,14 @@ void CONVIFDiscover::Release()
         // itself. Stop the loop; the thread frees the object once it is out.
         // A released object reports nothing more, not even the end of the
         // window should it fall in this last pass.
-        m_found = nullptr;
-        m_done = nullptr;
+        m_releasing.store(true);
         m_releaseOnLoopExit = true;
         m_thread.StopAndWait();
         return;
     }
+    // The loop may still be in its last pass: it calls nothing from now on,
+    // and the destructor waits for it.
+    m_releasing.store(true);
     delete this;
 }
 
@@ -68,10 +71,20 @@ int CONVIFDiscover::Start()
     m_answerCount = 0;
     SendProbe();
     SendProbe();
-    IScheduler* scheduler = m_thread.Scheduler();
+    // Without any socket (no descriptor left) nothing was sent and nothing
+    // can come back: no search. A socket that could not be bound still
+    // searches, its second probe leaving through an address the system picks.
+    if (m_socket < 0)
+        return 0;
+    ScheduleTask* scheduler = m_thread.Scheduler();
     scheduler->SetSocketHandler(m_socket, EVENT_READ, &CONVIFDiscover::OnDatagram, this);
     scheduler->AddTimer(kSearchWindowMs, &CONVIFDiscover::OnTimeout, this);
-    return m_thread.Start();
+    int handle = m_thread.Start();
+    if (handle == 0) {
+        scheduler->SetSocketHandler(m_socket, 0, nullptr, nullptr);
+        scheduler->ClearTimers();
+    }
+    return handle;
 }
 
 void CONVIFDiscover::CloseSocket()
@@ -170,7 +183,7 @@ void CONVIFDiscover::OnDatagram(void* self, int /*events*/)
     info.name = std::move(fields.name);
     info.xaddrs = std::move(fields.xaddrs);
     info.sameSegment = IsSameSegment(sender.sin_addr.s_addr, me->m_localAddress);
-    if (me->m_found)
+    if (me->m_found && !me->m_releasing.load())
         me->m_found(&info, me->m_user);
 }
 
@@ -180,6 +193,6 @@ void CONVIFDiscover::OnTimeout(void* self)
     IScheduler* scheduler = me->m_thread.Scheduler();
     scheduler->Stop();
     scheduler->SetSocketHandler(me->m_socket, 0, nullptr, nullptr);
-    if (me->m_done)
+    if (me->m_done && !me->m_releasing.load())
         me->m_done(me->m_user, me->m_answerCount);
 }

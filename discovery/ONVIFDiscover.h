@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -8,7 +9,8 @@
 
 // WS-Discovery search on one local IPv4 interface: two Probes to the group,
 // then ProbeMatch answers for a window of 2 to about 4 s, reported from the
-// search thread.
+// search thread. Start returns 0 (no search, no callback) when no socket can
+// be made or no thread started; see include/IDiscover.h.
 class CONVIFDiscover final : public IDiscover {
 public:
     static constexpr int kSearchWindowMs = 2000;
@@ -45,6 +47,7 @@ private:
     SchedulerThread m_thread;
     int m_socket = -1;
     bool m_addressChanged = false;
-    bool m_releaseOnLoopExit = false; // Release came from inside a callback
+    bool m_releaseOnLoopExit = false;     // Release came from inside a callback
+    std::atomic<bool> m_releasing{false}; // Release has begun: no callback any more
     char m_buffer[kMaxDatagram];
 };

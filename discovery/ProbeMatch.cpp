@@ -1,7 +1,5 @@
 #include "ProbeMatch.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 
 #include "PeerAddress.h"
@@ -24,11 +22,6 @@ bool FindScope(std::string_view scopes, std::string_view kind, std::string* valu
     size_t end = rest.find_first_of(" \t\r\n<");
     value->assign(rest.substr(0, end));
     return true;
-}
-
-bool IsLinkLocal(uint32_t networkOrder)
-{
-    return (ntohl(networkOrder) >> 16) == 0xA9FE; // 169.254.0.0/16
 }
 
 } // namespace
@@ -66,9 +59,4 @@ void ParseProbeMatch(std::string_view datagram, ProbeMatchFields* out)
     // Addresses that would point the login at this host or a group are left out.
     if (auto xaddrs = ExtractXmlElement(*match, "XAddrs"))
         out->xaddrs = UsableXAddrs(*xaddrs);
-}
-
-bool IsSameSegment(uint32_t senderAddress, uint32_t localAddress)
-{
-    return !(IsLinkLocal(senderAddress) && !IsLinkLocal(localAddress));
 }

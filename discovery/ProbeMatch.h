@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,8 +16,3 @@ struct ProbeMatchFields {
 void ParseProbeMatch(std::string_view datagram, ProbeMatchFields* out);
 
 inline bool Accepted(const ProbeMatchFields& f) { return !f.mac.empty() && !f.model.empty(); }
-
-// False only for a link-local sender seen from an interface that is not
-// link-local: such a device cannot be reached directly. Both addresses in
-// network byte order.
-bool IsSameSegment(uint32_t senderAddress, uint32_t localAddress);

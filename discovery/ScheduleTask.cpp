@@ -29,14 +29,7 @@ void ScheduleTask::SocketSet::Append(int s)
         sockets[count++] = s;
 }
 
-ScheduleTask::~ScheduleTask()
-{
-    while (m_timers) {
-        TimerRecord* next = m_timers->next;
-        delete m_timers;
-        m_timers = next;
-    }
-}
+ScheduleTask::~ScheduleTask() { ClearTimers(); }
 
 void ScheduleTask::Release() { delete this; }
 
@@ -82,6 +75,14 @@ void ScheduleTask::SetSocketHandler(int socket, int events, SocketEventCallback 
 void ScheduleTask::AddTimer(int delayMs, TimerCallback callback, void* user)
 {
     m_timers = new TimerRecord{m_timers, user, callback, delayMs, MonotonicMicros()};
+}
+
+void ScheduleTask::ClearTimers()
+{
+    while (TimerRecord* t = m_timers) {
+        m_timers = t->next;
+        delete t;
+    }
 }
 
 void ScheduleTask::Stop() { m_stop.store(true); }

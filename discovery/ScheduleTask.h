@@ -26,6 +26,9 @@ public:
 
     // Only SchedulerThread clears a stop request, right before a new loop thread.
     void ClearStop() { m_stop.store(false); }
+    // Drops the timers not yet fired: a search whose loop thread could not be
+    // started must not leave its window's end to the next search.
+    void ClearTimers();
 
     // Views for tests and the holder.
     bool IsWatched(int socket, int event) const;

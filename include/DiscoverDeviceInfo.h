@@ -4,7 +4,7 @@
 #include <string>
 
 // One device found by a search. A record passed to a found callback lives only
-// for the duration of the call; the callee may rewrite it in place.
+// during the call (include/THREADS.md); the callee may rewrite it in place.
 struct DiscoverDeviceInfo {
     std::string ip;              // sender of the answer, dotted decimal
     std::string mac;             // normally 12 hexadecimal digits, no separators

@@ -57,9 +57,9 @@ struct DeviceNetworkSettings {
     std::string dns2; // alternate
 };
 
-// One camera found by a search. Every operation runs synchronously on the
-// caller's thread. Devices belong to the device manager: callers never delete
-// them, and their pointers die with the next search.
+// One camera found by a search, owned by the device manager: callers never
+// delete it. Blocking times, threads and how long the pointer lives:
+// include/THREADS.md.
 class IDevice {
 public:
     virtual int Login() = 0;

@@ -15,11 +15,13 @@ enum : int {
     DEVICE_MAP_DIFF_SEGMENT = 1,
 };
 
-// Searches (mDNS, then WS-Discovery) and keeps the devices found. Everything
-// but the callbacks is used only while no search runs.
+// Searches (mDNS, then WS-Discovery) and keeps the devices found. Which calls
+// may run during a search, and on which thread listeners are told:
+// include/THREADS.md.
 class IDeviceManager {
 public:
-    // Deletes the devices of the previous search and starts a new one.
+    // Deletes the devices of the previous search and starts a new one; returns
+    // what the mDNS search's Start returned.
     virtual int StartSearch() = 0;
     virtual void RegisterResponser(IDiscoverResponser* responser) = 0;
     virtual void UnregisterResponser(IDiscoverResponser* responser) = 0;

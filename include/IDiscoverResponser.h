@@ -1,8 +1,7 @@
 #pragma once
 
-// Told when both searches of one StartSearch have ended. Called on a search
-// thread: an implementation that touches a user interface moves the work to
-// its own thread.
+// Told once when both searches of one StartSearch have ended, off the
+// caller's thread as a rule (include/THREADS.md says which thread).
 class IDiscoverResponser {
 public:
     virtual void OnSearchFinished() = 0;

@@ -17,9 +17,8 @@ enum OrvStreamResult : int {
 };
 
 // One live RTSP stream. Made and freed only by StreamerFactory, so the
-// destructor is protected and deliberately not virtual. The calls are meant for
-// one controlling thread; receiving, decoding and drawing run on a thread of
-// the stream between Play and Stop.
+// destructor is protected and deliberately not virtual. Threads and blocking:
+// include/THREADS.md.
 class IOrvStream {
 public:
     // Keeps the address and the credentials for the next Play. Never connects,
@@ -31,8 +30,8 @@ public:
     // playing does nothing.
     virtual int Play() = 0;
     // Ends playback and waits for the stream's thread, also against a server
-    // that stopped answering (bounded to about a second). A second Stop, or a
-    // Stop before Play, does nothing.
+    // that stopped answering. A second Stop, or a Stop before Play, does
+    // nothing.
     virtual int Stop() = 0;
     // Window for the pictures, scaled to its size at each picture; may be
     // changed while playing.

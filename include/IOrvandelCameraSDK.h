@@ -10,7 +10,8 @@ public:
     virtual IDeviceManager* GetDeviceManager() = 0;
     virtual IStreamManager* GetStreamManager() = 0;
     // Destroys the SDK object, its devices and streams; a later
-    // GetOrvCameraSDK makes a new one.
+    // GetOrvCameraSDK makes a new one. When it may be called:
+    // include/THREADS.md.
     virtual void Release() = 0;
 
 protected:

@@ -4,8 +4,8 @@
 
 class IOrvStream;
 
-// Live streams by stream address, made by the Stream library. Used from one
-// thread (the program's GUI thread).
+// Live streams by stream address, made by the Stream library. Threads and
+// blocking: include/THREADS.md.
 class IStreamManager {
 public:
     virtual IOrvStream* GetStream(const std::string& address) = 0;

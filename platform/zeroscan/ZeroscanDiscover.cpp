@@ -15,7 +15,7 @@
 #include "MdnsRecords.h"
 #include "MdnsSocket.h"
 #include "PeerAddress.h"
-#include "ProbeMatch.h"
+#include "SameSegment.h"
 
 namespace {
 
@@ -91,16 +91,8 @@ uint32_t CZeroscanDiscover::SetLocalIP(const std::string& address)
 
 int CZeroscanDiscover::Start()
 {
-    Search search{m_found, m_done, m_user, m_localAddress};
-    // The caller waits for the end of every search, so a search that cannot
-    // run is reported ended right here rather than never.
-    auto endAtOnce = [&search] {
-        if (search.done)
-            search.done(search.user, 0);
-        return 0;
-    };
     if (OnSearchThread())
-        return endAtOnce();
+        return 0; // a callback cannot wait for its own search to end
     if (m_thread.joinable())
         m_thread.join(); // never two searches at once
     m_searchThreadId.store(std::thread::id());
@@ -110,22 +102,32 @@ int CZeroscanDiscover::Start()
         ssize_t ignored = read(m_wakeFd, &drained, sizeof drained);
         (void)ignored;
     }
+
     if (m_options.failThreadStart)
-        return endAtOnce();
-    bool started = false;
-    {
-        std::lock_guard<std::mutex> lock(m_startMutex);
-        try {
-            m_thread = std::thread(&CZeroscanDiscover::Run, this, search);
-            started = true;
-        } catch (const std::system_error&) {
-        }
+        return 0;
+
+    // Socket and query on the calling thread: a search that cannot ask is no
+    // search, and its caller learns so from the 0 alone.
+    bool onMdnsPort = false;
+    int socket = OpenMdnsSocket(m_localAddress, &onMdnsPort);
+    if (socket < 0)
+        return 0;
+    if (!SendMdnsQuery(socket, BuildMdnsQuery(m_service, false))) {
+        close(socket);
+        return 0;
     }
-    // Not under the lock: the done callback may release this object.
-    return started ? NextHandle() : endAtOnce();
+    Search search{m_found, m_done, m_user, m_localAddress};
+    std::lock_guard<std::mutex> lock(m_startMutex);
+    try {
+        m_thread = std::thread(&CZeroscanDiscover::Run, this, search, socket);
+    } catch (const std::system_error&) {
+        close(socket);
+        return 0;
+    }
+    return NextHandle();
 }
 
-void CZeroscanDiscover::Run(Search search)
+void CZeroscanDiscover::Run(Search search, int socket)
 {
     {
         std::lock_guard<std::mutex> lock(m_startMutex); // Start has stored m_thread
@@ -133,15 +135,8 @@ void CZeroscanDiscover::Run(Search search)
     m_searchThreadId.store(std::this_thread::get_id());
     m_reported.clear();
 
-    int count = 0;
-    bool onMdnsPort = false;
-    int socket = OpenMdnsSocket(search.localAddress, &onMdnsPort);
-    if (socket >= 0) {
-        std::string query = BuildMdnsQuery(m_service, false);
-        if (SendMdnsQuery(socket, query))
-            count = Collect(search, socket);
-        close(socket);
-    }
+    int count = Collect(search, socket);
+    close(socket);
     if (!m_stop.load() && search.done)
         search.done(search.user, count);
 

@@ -19,10 +19,12 @@ struct ZeroscanOptions {
 // one PTR query for the service to 224.0.0.251:5353, then the answers of a
 // fixed window, each camera (by MAC) reported once, from the search thread.
 //
-// Every search that Start begins ends with exactly one done callback: after
-// the window, at once when no socket can be made or the query does not leave,
-// and on the calling thread (count 0, Start returning 0) when no search thread
-// can be made. Only Release ends a search without it.
+// The IDiscover contract (include/IDiscover.h): the socket is made and the
+// query sent on the calling thread, so Start returns 0, and nothing is called,
+// when no socket can be made (no descriptor, an address no interface has,
+// text that is no address), the query does not leave, or no thread can be
+// made. A search that started ends with exactly one done callback: after the
+// window, or early when its socket breaks. Only Release ends it without.
 class CZeroscanDiscover final : public IDiscover {
 public:
     static constexpr int kMaxDatagram = 9000; // the largest mDNS message
@@ -38,8 +40,7 @@ public:
     void Release() override;
     void SetCallbacks(DiscoverFoundCallback found, DiscoverDoneCallback done, void* user) override;
     // Waits for a search still running, then starts the next. From inside
-    // this object's own callbacks it cannot wait: that search is reported
-    // ended at once (done with 0) and 0 returned.
+    // this object's own callbacks it cannot wait: it returns 0.
     int Start() override;
     uint32_t SetLocalIP(const std::string& address) override;
 
@@ -54,7 +55,7 @@ private:
     ~CZeroscanDiscover();
     bool OnSearchThread() const { return m_searchThreadId.load() == std::this_thread::get_id(); }
     void StopAndJoin();
-    void Run(Search search);
+    void Run(Search search, int socket);
     // Runs the window; returns the number of cameras reported.
     int Collect(const Search& search, int socket);
     // Reports the new cameras of one datagram; false once stopped.

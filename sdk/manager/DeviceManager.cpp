@@ -62,8 +62,8 @@ int DeviceManager::StartSearch()
     if (m_onvifDiscover)
         m_onvifDiscover->SetLocalIP(m_localIp);
 
-    // A search that cannot run reports no end of its own: end it here, so the
-    // listeners are still told once.
+    // A search whose Start returns 0 calls nothing: end it here, so the
+    // WS-Discovery search still runs and the listeners are told once.
     int result = m_mdnsDiscover ? m_mdnsDiscover->Start() : 0;
     if (result == 0)
         OnSearchDone(0);
@@ -82,17 +82,16 @@ void DeviceManager::OnvifDoneCallback(void* user, int) { static_cast<DeviceManag
 
 void DeviceManager::OnSearchDone(int which)
 {
-    // A second end of the same search is ignored: it would start the
-    // WS-Discovery search again and tell the listeners twice.
+    // Each search ends once: by its one done callback, or here when its Start
+    // returned 0 (include/IDiscover.h).
     if (which == 0) {
-        if (m_mdnsDone.exchange(true))
-            return;
+        m_mdnsDone = true;
         StartOnvifSearch();
         return;
     }
-    if (m_onvifDone.exchange(true) || !m_mdnsDone)
-        return;
-    TellListeners();
+    m_onvifDone = true;
+    if (m_mdnsDone)
+        TellListeners();
 }
 
 void DeviceManager::TellListeners()

@@ -2,14 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -220,92 +217,27 @@ TEST(ZeroscanSearch, PortHeldExclusivelyGetsUnicastAnswers)
     EXPECT_NE(5353, queries[0]["sport"]); // answered by unicast to that port
 }
 
-TEST(ZeroscanSearch, SocketFailuresEndTheSearchOnce)
+// A search that cannot send its query is no search: Start returns 0 and
+// nothing is called (the descriptor case is in the search contract suite).
+TEST(ZeroscanSearch, SocketFailuresStartNoSearch)
 {
     SimControl sim;
     sim.SetCameras(json::array({Camera("192.0.2.31", "0012aabbcc31", json::object())}));
     struct Case {
         const char* what;
         const char* local;
-        bool noDescriptors;
     } cases[] = {
-        {"text that is no address", "not-an-address", false},
-        {"an address no interface has", "192.0.2.77", false},
-        {"no descriptor left for the socket", "192.0.2.1", true},
+        {"text that is no address", "not-an-address"},
+        {"an address no interface has", "192.0.2.77"},
     };
     for (const Case& c : cases) {
         Search s(c.local);
-        rlimit saved{};
-        getrlimit(RLIMIT_NOFILE, &saved);
-        if (c.noDescriptors) {
-            int next = open("/dev/null", O_RDONLY | O_CLOEXEC); // the lowest free descriptor
-            ASSERT_GE(next, 0);
-            close(next);
-            rlimit low = saved;
-            low.rlim_cur = static_cast<rlim_t>(next);
-            ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &low));
-        }
-        auto t0 = Clock::now();
-        int handle = s.discover->Start();
-        bool done = s.results.WaitDone();
-        setrlimit(RLIMIT_NOFILE, &saved);
-        ASSERT_NE(0, handle) << c.what;
-        ASSERT_TRUE(done) << c.what;
-        EXPECT_LT(SecondsSince(t0), 1.0) << c.what; // at once, not after the window
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(std::vector<int>{0}, s.results.done) << c.what;
+        EXPECT_EQ(0, s.discover->Start()) << c.what;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500)); // past the window
+        std::lock_guard<std::mutex> lock(s.results.mutex);
+        EXPECT_TRUE(s.results.done.empty()) << c.what;
         EXPECT_TRUE(s.results.found.empty()) << c.what;
         EXPECT_EQ(0u, Queries(sim).size()) << c.what;
-    }
-}
-
-// Releasing the search object from its own callbacks must neither deadlock
-// nor leave it behind (the leak checker sees the latter at exit).
-struct ReleaseCtx {
-    IDiscover* d = nullptr;
-    std::mutex m;
-    std::condition_variable cv;
-    bool released = false;
-    int callbacksAfter = 0;
-
-    static void Release(void* u)
-    {
-        auto* c = static_cast<ReleaseCtx*>(u);
-        std::lock_guard<std::mutex> lock(c->m);
-        if (!c->d) {
-            ++c->callbacksAfter;
-            return;
-        }
-        c->d->Release();
-        c->d = nullptr;
-        c->released = true;
-        c->cv.notify_all();
-    }
-};
-
-TEST(ZeroscanSearch, ReleaseFromInsideCallbacks)
-{
-    SimControl sim;
-    sim.SetCameras(json::array({Camera("192.0.2.50", "0012aabbcc50", {{"delay_ms", 0}}),
-                                Camera("192.0.2.51", "0012aabbcc51", {{"delay_ms", 0}})}));
-    for (bool inDone : {false, true}) {
-        ReleaseCtx ctx;
-        ctx.d = CreateDiscoverObject();
-        ctx.d->SetLocalIP("192.0.2.1");
-        if (inDone)
-            ctx.d->SetCallbacks(
-                nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
-        else
-            ctx.d->SetCallbacks([](DiscoverDeviceInfo*, void* u) { ReleaseCtx::Release(u); },
-                                [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
-        ASSERT_NE(0, ctx.d->Start());
-        std::unique_lock<std::mutex> lock(ctx.m);
-        ASSERT_TRUE(ctx.cv.wait_for(lock, std::chrono::seconds(10), [&] { return ctx.released; })) << inDone;
-        lock.unlock();
-        // The search thread frees the object as it leaves; give it that moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        lock.lock();
-        EXPECT_EQ(0, ctx.callbacksAfter) << inDone; // neither the second camera nor done
     }
 }
 

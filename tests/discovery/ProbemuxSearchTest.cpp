@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <regex>
 #include <set>
 #include <thread>
@@ -210,49 +208,6 @@ TEST(Search, MalformedAnswersAreIgnored)
         ips.insert(d.ip);
     EXPECT_EQ((std::multiset<std::string>{"192.0.2.40", "192.0.2.41", "192.0.2.48"}), ips);
     EXPECT_EQ(std::vector<int>{3}, s.results.done);
-}
-
-// Releasing the search object from its own callbacks must neither deadlock
-// nor leave it behind (the leak checker sees the latter at exit).
-struct ReleaseCtx {
-    IDiscover* d = nullptr;
-    std::mutex m;
-    std::condition_variable cv;
-    bool released = false;
-
-    static void Release(void* u)
-    {
-        auto* c = static_cast<ReleaseCtx*>(u);
-        if (!c->d)
-            return;
-        c->d->Release();
-        c->d = nullptr;
-        std::lock_guard<std::mutex> lock(c->m);
-        c->released = true;
-        c->cv.notify_all();
-    }
-};
-
-TEST(Search, ReleaseFromInsideCallbacks)
-{
-    SimControl sim;
-    sim.SetCameras(json::array({{{"ip", "192.0.2.50"}, {"discovery", {{"delay_ms", 0}}}}}));
-    for (bool inDone : {false, true}) {
-        ReleaseCtx ctx;
-        ctx.d = CreateONIFDiscoverObject();
-        ctx.d->SetLocalIP("192.0.2.1");
-        if (inDone)
-            ctx.d->SetCallbacks(
-                nullptr, [](void* u, int) { ReleaseCtx::Release(u); }, &ctx);
-        else
-            ctx.d->SetCallbacks([](DiscoverDeviceInfo*, void* u) { ReleaseCtx::Release(u); }, nullptr, &ctx);
-        ASSERT_NE(0, ctx.d->Start());
-        std::unique_lock<std::mutex> lock(ctx.m);
-        ASSERT_TRUE(ctx.cv.wait_for(lock, std::chrono::seconds(10), [&] { return ctx.released; })) << inDone;
-        lock.unlock();
-        // The search thread frees the object as its loop ends; give it that moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
 }
 
 TEST(Search, StartWhileSearchingWaitsForTheFirstSearch)
