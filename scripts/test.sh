@@ -9,6 +9,7 @@ build=${CAMVANE_BUILD_DIR:-$top/build-check}
 tsan_build=${CAMVANE_TSAN_BUILD_DIR:-$top/build-tsan}
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/format.sh" --check
+python3 "$top/scripts/check_layers.py"
 # Users build with gcc: the release build must compile warning-free too
 # (warnings are errors on our code), though CI runs its tests only under clang.
 bash "$top/scripts/build.sh" "${CAMVANE_GCC_BUILD_DIR:-$top/build-gcc}" release

@@ -26,11 +26,6 @@ struct Interface {
     // resolves from its user (the fault and header serializers, the namespace
     // table): they are exported because that runtime cannot work otherwise.
     bool gsoapCallbacks = false;
-    // Set for a library whose owner has not limited its exports yet: while
-    // it exports more, its case is skipped (and says what it exports); a
-    // build of it without excess passes. How much leaks depends on the build
-    // (the sanitizer build inlines less), hence no failure either way.
-    bool knownExcess = false;
 };
 
 const std::map<std::string, Interface>& Interfaces()
@@ -44,7 +39,7 @@ const std::map<std::string, Interface>& Interfaces()
          {{"ORVAVPLAY::AVPLAYERFacotry::ProduceAVPlayer()",
            "ORVAVPLAY::AVPLAYERFacotry::DumpAVPlayer(ORVAVPLAY::IAVPlayer*)"}}},
         {"OrvCameraSDK", {{"OrvandelCameraSDKFactory::GetOrvCameraSDK()"}, true}},
-        {"Probemux", {{"CreateONIFDiscoverObject"}, false, true}},
+        {"Probemux", {{"CreateONIFDiscoverObject"}}},
         {"Zeroscan", {{"CreateDiscoverObject"}}},
         {"Stream",
          {{"StreamerFactory::CreateStreamInterface()", "StreamerFactory::ReleaseStreamInterface(IOrvStream*)"}}},
@@ -80,8 +75,6 @@ TEST_P(ExportsOf, ExactlyItsInterface)
     std::string shown;
     for (size_t i = 0; i < excess.size() && i < 20; ++i)
         shown += "\n  " + excess[i];
-    if (interface.knownExcess && !excess.empty())
-        GTEST_SKIP() << lib.name << " (known) exports " << excess.size() << " symbols beyond its interface:" << shown;
     EXPECT_TRUE(excess.empty()) << lib.name << " exports " << excess.size()
                                 << " symbols beyond its interface:" << shown;
 }
