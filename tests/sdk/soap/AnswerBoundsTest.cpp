@@ -91,8 +91,8 @@ TEST_F(SimCameraTest, OccurrenceAndDepthLimits)
         StartCamera({{"scripts", {{"GetProfiles", {{"response", Repeat(profile, count)}}}}}});
         OnvifMediaClient media;
         Login(media);
-        std::vector<tt__Profile> profiles;
-        int rc = media.GetProfiles(MediaUrl().c_str(), profiles);
+        std::vector<MediaProfile> profiles;
+        int rc = media.GetProfiles(MediaUrl().c_str(), &profiles);
         if (count == 1000) {
             EXPECT_EQ(rc, 0);
             EXPECT_EQ(profiles.size(), 1000u);
