@@ -11,14 +11,11 @@
 #include <type_traits>
 
 // One camera found by a search, worked on through its ONVIF services (and the
-// multicast address assignment while in multicast mode). Every operation runs
-// on the caller's thread with SOAP clients of its own.
+// multicast address assignment while in multicast mode). How long each call
+// blocks, and who may call what from which thread: include/THREADS.md.
 //
 // The cached texts and records are guarded by one mutex, taken only to copy
-// them in or out and never across a request, so that the GUI thread and a
-// worker thread can use the same device. GetBasicInfo and GetNetworkSettings
-// hand out the records themselves; reading through those pointers while
-// another thread refreshes the device is the caller's race.
+// them in or out and never across a request.
 class ONVIFDevice final : public IDevice {
 public:
     explicit ONVIFDevice(const DiscoverDeviceInfo* record);

@@ -9,7 +9,8 @@
 
 namespace orv::soap {
 
-// Time-outs of every request the SDK sends, in seconds.
+// Time-outs of every request the SDK sends, in seconds (what they mean for
+// callers: include/THREADS.md).
 constexpr int kConnectTimeout = 2;
 constexpr int kSendTimeout = 2;
 constexpr int kReceiveTimeout = 5;

@@ -4,7 +4,8 @@
 #include <string>
 
 // Sends firmware files to cameras with libcurl, whose global state it sets up
-// once per process. Uploads share nothing and may run on several threads.
+// once per process. Uploads share nothing and may run on several threads
+// (include/THREADS.md).
 class FirmwareUploader {
 public:
     enum Result {
