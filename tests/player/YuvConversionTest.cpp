@@ -129,8 +129,9 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForEveryInput)
     std::vector<uint32_t> row(40);
     using namespace softrender::yuvfixed;
     EXPECT_EQ(RowPairsSse2(y.data(), nullptr, u.data(), v.data(), row.data(), nullptr, 20, 255), 16);
-    if (softrender::YuvPathAvailable(softrender::YuvPath::Avx2))
+    if (softrender::YuvPathAvailable(softrender::YuvPath::Avx2)) {
         EXPECT_EQ(RowPairsAvx2(y.data(), nullptr, u.data(), v.data(), row.data(), nullptr, 20, 255), 16);
+    }
     std::vector<uint32_t> reference(y.size()), out(y.size());
     for (int k = 0; k < 64; ++k) {
         for (int row = 0; row < H; ++row)
