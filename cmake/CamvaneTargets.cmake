@@ -1,14 +1,19 @@
 # Helpers that keep the folders' CMakeLists short and alike.
 
-# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...])
-# A GoogleTest binary whose cases ctest runs one by one (and so in parallel).
+# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT VAR=value ...])
+# A GoogleTest binary whose cases ctest runs one by one (and so in parallel),
+# each with the given environment (GUI tests: QT_QPA_PLATFORM=offscreen).
 function(camvane_add_gtest name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  set(_properties LABELS "${A_LABELS}")
+  if(A_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
 endfunction()
 
 # camvane_add_sandbox_gtest(<name> SOURCES ... [LIBS ...] [CAMERA_NETNS n] [TIMEOUT s])

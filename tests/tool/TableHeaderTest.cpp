@@ -12,7 +12,7 @@
 #include "Linguaset.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
-#include "StubSdk.h"
+#include "FakeSearch.h"
 #include "TableHeaderForm.h"
 
 namespace {
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         Linguaset::GetInstance()->TranslationLan(0);
-        SetStubFoundModels({});
+        fakesdk::Reset();
     }
 
     QWidget m_host;
@@ -100,7 +100,7 @@ TEST_F(TableHeaderTest, AddModelSkipsExactDuplicatesOnly)
 
 TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels)
 {
-    SetStubFoundModels({"IPC7000", "IPC9000"});
+    ASSERT_TRUE(SearchWithModels({"IPC7000", "IPC9000"}));
     for (const char* name : {"IPC7000", "IPC9000", "not found this time"}) {
         m_header.AddModel(QString::fromLatin1(name));
     }
@@ -163,7 +163,7 @@ TEST_F(TableHeaderTest, InitStyleAddsTheRightBorder)
 TEST_F(TableHeaderTest, HeaderScreenshots)
 {
     const char* const languages[] = {"en", "de", "es"};
-    SetStubFoundModels({"IPC7000"});
+    ASSERT_TRUE(SearchWithModels({"IPC7000"}));
     m_header.AddModel(QStringLiteral("IPC7000"));
     m_header.InitStyle();
     m_host.resize(464, 40);
