@@ -12,6 +12,7 @@
 #include "Linguaset.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
+#include "ComboKeys.h"
 #include "FakeSearch.h"
 #include "TableHeaderForm.h"
 
@@ -24,15 +25,6 @@ QStringList Items(const QComboBox* box)
         items << box->itemText(i);
     }
     return items;
-}
-
-// Chooses the item as a user does with the keyboard on the focused box.
-void ChooseByKeys(QComboBox* box, int index)
-{
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) {
-        QTest::keyClick(box, Qt::Key_Down);
-    }
 }
 
 class TableHeaderTest : public ::testing::Test {

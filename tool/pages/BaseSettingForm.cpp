@@ -441,16 +441,17 @@ void BaseSettingForm::ResetDevices()
     for (BaseSettingForm* page : LivePages()) {
         page->ForgetDevices();
     }
-    ClearDeviceLists();
-    DeviceSelection::GetInstance()->Clear();
-    BaseSettingTab::ForgetAllDevices();
-    // The device calls of both threads end within the SDK's own time-outs;
-    // once they are joined, no notice about an old device can still be posted.
+    // The device calls of both threads end within the SDK's own time-outs.
+    // Once they are joined nothing records a device in the lists any more,
+    // and no notice about an old device can still be posted.
     g_rebootThread.JoinWithoutLimit();
-    g_rebootThread.ClearDevices();
     for (BaseSettingForm* page : LivePages()) {
         page->m_connectThread.JoinWithoutLimit();
     }
+    g_rebootThread.ClearDevices();
+    ClearDeviceLists();
+    DeviceSelection::GetInstance()->Clear();
+    BaseSettingTab::ForgetAllDevices();
     for (BaseSettingForm* page : LivePages()) {
         QCoreApplication::removePostedEvents(page, QEvent::MetaCall);
     }
