@@ -8,6 +8,7 @@ function(camvane_add_gtest name)
   find_package(GTest REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  # One label and one variable each: GoogleTest's discovery flattens lists.
   set(_properties LABELS "${A_LABELS}")
   if(A_ENVIRONMENT)
     list(APPEND _properties ENVIRONMENT "${A_ENVIRONMENT}")

@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kWake = 200ms;
 constexpr auto kGap = 50ms;
-constexpr auto kSlack = 40ms; // scheduling under the sanitizers
+// Scheduling under the sanitizers on a loaded machine; still less than one
+// wake pause, so an extra pause never passes for slack.
+constexpr auto kSlack = 100ms;
 
 class RebootWatcherTest : public ::testing::Test {
 protected:

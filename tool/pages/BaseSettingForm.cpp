@@ -75,6 +75,12 @@ BaseSettingForm::~BaseSettingForm()
     // m_connectThread's destructor waits for a login run still active.
 }
 
+void BaseSettingForm::ClearPageDevices()
+{
+    m_devices.clear();
+    m_deviceSet.clear();
+}
+
 bool BaseSettingForm::DevicesUsable() { return !SearchRunning(); }
 
 void BaseSettingForm::Init(QTableWidget* table, QLabel* pageLabel, QPushButton* preBtn, QPushButton* nextBtn,
@@ -161,7 +167,7 @@ void BaseSettingForm::AddDeviceRow(IDevice* device)
     if (device == nullptr || !MatchesFilter(device)) {
         return;
     }
-    if (std::find(m_devices.begin(), m_devices.end(), device) == m_devices.end()) {
+    if (m_deviceSet.insert(device).second) {
         m_devices.push_back(device);
     }
     if (m_rowCount >= kRowsPerPage) {
@@ -223,7 +229,7 @@ void BaseSettingForm::UpdatePageButtons()
 
 void BaseSettingForm::RebuildFromLists()
 {
-    m_devices.clear();
+    ClearPageDevices();
     m_page = 1;
     FillRows();
     UpdatePageCount();
@@ -408,7 +414,7 @@ void BaseSettingForm::ConnectDevices()
         m_rowCount = 0;
         InitNumberColumn();
     }
-    m_devices.clear();
+    ClearPageDevices();
     m_page = 1;
     const DeviceMap* map =
         m_deviceManager == nullptr ? nullptr : m_deviceManager->GetDeviceMap(DEVICE_MAP_SAME_SEGMENT);
@@ -419,7 +425,7 @@ void BaseSettingForm::ConnectDevices()
 void BaseSettingForm::ForgetDevices()
 {
     m_connectThread.Stop();
-    m_devices.clear();
+    ClearPageDevices();
     m_page = 1;
     m_pageCount = 1;
     if (m_preBtn != nullptr) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <unordered_set>
 #include <vector>
 
 #include "ConnectThread.h"
@@ -87,6 +88,7 @@ protected:
     int m_page = 1;
     int m_pageCount = 1;
     std::vector<IDevice*> m_devices;
+    std::unordered_set<IDevice*> m_deviceSet; // the same devices, for the look-up of every row added
     QTableWidget* m_table = nullptr;
     QLabel* m_pageLabel = nullptr;
     QPushButton* m_preBtn = nullptr;
@@ -106,6 +108,7 @@ private:
     bool MatchesFilter(IDevice* device) const;
     void AddDeviceRow(IDevice* device);
     void FillRows();
+    void ClearPageDevices();
     void ShowPage();
     void RebuildFromLists();
     void UpdatePageCount();
