@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 // One camera found by a search, worked on through its ONVIF services (and the
 // multicast address assignment while in multicast mode). Every operation runs
@@ -77,19 +78,42 @@ private:
         std::string userName;
         std::string password;
         std::string ip;
+        std::string deviceServiceUrl;
         std::string deviceXAddr;
         std::string mediaXAddr;
         std::string extensionUrl;
     };
     Access Snapshot();
-    template <class Client>
-    static void GiveCredentials(Client& client, const Access& access)
+
+    // Whether a request may go out without a user name and a password.
+    enum class Account { Optional, Required };
+    // The result of Ask when nothing was sent.
+    static constexpr int kNotSent = -1;
+
+    // One request (or a short sequence) on a client of its own that carries
+    // the device's credentials: call(client, address), or call(client,
+    // address, access) where it needs more of the snapshot, with the address
+    // that `service` names in a snapshot of the device. kNotSent, and
+    // nothing sent, when CanSend refuses; else what call returns.
+    template <class Client, class Call>
+    int Ask(const std::string Access::*service, Call&& call, Account account = Account::Optional)
     {
+        Access access = Snapshot();
+        const std::string& address = access.*service;
+        if (!CanSend(access, address, account))
+            return kNotSent;
+        Client client;
         client.SetUserName(access.userName);
         client.SetPassword(access.password);
+        if constexpr (std::is_invocable_v<Call, Client&, const char*, const Access&>)
+            return call(client, address.c_str(), access);
+        else
+            return call(client, address.c_str());
     }
-    // The credentials and the device service address are all there.
-    static bool CanAskDevice(const Access& access);
+    // The address names a host (gSOAP writes a request for an address
+    // without one to standard output, token and all, and reads the answer
+    // from standard input), and a required account is set.
+    static bool CanSend(const Access& access, const std::string& address, Account account);
 
     // Login steps (raw client codes, -1 when nothing could be sent).
     int QueryCapabilities(ServiceAddresses* out);

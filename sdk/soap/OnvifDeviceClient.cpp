@@ -1,14 +1,58 @@
 #include "OnvifDeviceClient.h"
 
+#include "RequestText.h"
+#include "soapDeviceBindingProxy.h"
+
 #include <arpa/inet.h>
 
 #include <bitset>
+
+using orv::soap::RequestText;
 
 namespace {
 
 bool Present(const char* text) { return text && *text; }
 
+std::optional<std::string> Text(const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; }
+
+PrefixedIPv4 ReadAddress(const tt__PrefixedIPv4Address* address)
+{
+    return address ? PrefixedIPv4{Text(address->Address), address->PrefixLength} : PrefixedIPv4{};
+}
+
+NetworkInterfaceRecord ReadInterface(const tt__NetworkInterface* nic)
+{
+    NetworkInterfaceRecord out;
+    if (!nic)
+        return out;
+    out.token = Text(nic->token);
+    if (nic->Info && nic->Info->MTU)
+        out.mtu = *nic->Info->MTU;
+    if (nic->IPv4 && nic->IPv4->Config) {
+        const tt__IPv4Configuration& config = *nic->IPv4->Config;
+        IPv4Settings ipv4;
+        ipv4.dhcp = config.DHCP;
+        if (config.FromDHCP)
+            ipv4.fromDhcp = ReadAddress(config.FromDHCP);
+        for (int i = 0; config.Manual && i < config.__sizeManual; ++i)
+            ipv4.manual.push_back(ReadAddress(config.Manual[i]));
+        out.ipv4 = ipv4;
+    }
+    return out;
+}
+
+std::vector<std::string> ReadServers(tt__IPAddress* const* entries, int count)
+{
+    std::vector<std::string> out;
+    for (int i = 0; entries && i < count; ++i)
+        out.push_back(entries[i] && entries[i]->IPv4Address ? entries[i]->IPv4Address : "");
+    return out;
+}
+
 } // namespace
+
+OnvifDeviceClient::OnvifDeviceClient() = default;
+OnvifDeviceClient::~OnvifDeviceClient() = default;
 
 int OnvifDeviceClient::GetCapabilities(const char* endpoint, ServiceAddresses* out)
 {
@@ -75,16 +119,23 @@ int OnvifDeviceClient::SetHostname(const char* endpoint, const char* name)
 {
     PrepareDefault(endpoint);
     _tds__SetHostname request;
-    request.Name = const_cast<char*>(name);
+    request.Name = RequestText(m_proxy, name);
     _tds__SetHostnameResponse response;
     return Checked(m_proxy->SetHostname(&request, response));
 }
 
-int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, _tds__GetNetworkInterfacesResponse& response)
+int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces)
 {
     PrepareDefault(endpoint);
     _tds__GetNetworkInterfaces request;
-    return Checked(m_proxy->GetNetworkInterfaces(&request, response));
+    _tds__GetNetworkInterfacesResponse response;
+    int rc = Checked(m_proxy->GetNetworkInterfaces(&request, response));
+    if (rc != SOAP_OK)
+        return rc;
+    interfaces->clear();
+    for (int i = 0; response.NetworkInterfaces && i < response.__sizeNetworkInterfaces; ++i)
+        interfaces->push_back(ReadInterface(response.NetworkInterfaces[i]));
+    return 0;
 }
 
 int OnvifDeviceClient::PrefixLength(const std::string& mask)
@@ -96,26 +147,46 @@ int OnvifDeviceClient::PrefixLength(const std::string& mask)
     return static_cast<int>(std::bitset<32>(bits).count());
 }
 
-int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, _tds__GetNetworkInterfacesResponse& response,
-                                          tt__NetworkInterface** first)
+int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, NetworkInterfaceRecord* first)
 {
-    if (GetNetworkInterfaces(endpoint, response) != SOAP_OK)
+    std::vector<NetworkInterfaceRecord> interfaces;
+    if (GetNetworkInterfaces(endpoint, &interfaces) != SOAP_OK)
         return -2;
-    if (response.__sizeNetworkInterfaces <= 0 || !response.NetworkInterfaces)
+    if (interfaces.empty())
         return -3;
-    *first = response.NetworkInterfaces[0];
-    if (!*first || !(*first)->token)
+    if (!interfaces[0].token)
         return -4;
+    *first = interfaces[0];
     return 0;
 }
 
-int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const char* token,
-                                           tt__NetworkInterfaceSetConfiguration* config, bool* rebootNeeded)
+int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const std::string& token,
+                                           const InterfaceChange& change, bool* rebootNeeded)
 {
+    bool enabled = true;
+    bool dhcp = change.dhcp;
+    int mtu = change.mtu.value_or(0);
+    tt__PrefixedIPv4Address address;
+    tt__PrefixedIPv4Address* manual[] = {&address};
+    tt__IPv4NetworkInterfaceSetConfiguration ipv4;
+    ipv4.Enabled = &enabled;
+    ipv4.DHCP = &dhcp;
+    if (change.address) {
+        address.Address = RequestText(m_proxy, *change.address);
+        address.PrefixLength = change.prefixLength;
+        ipv4.__sizeManual = 1;
+        ipv4.Manual = manual;
+    }
+    tt__NetworkInterfaceSetConfiguration config;
+    config.Enabled = &enabled;
+    if (change.mtu)
+        config.MTU = &mtu;
+    config.IPv4 = &ipv4;
+
     PrepareDefault(endpoint);
     _tds__SetNetworkInterfaces request;
-    request.InterfaceToken = const_cast<char*>(token);
-    request.NetworkInterface = config;
+    request.InterfaceToken = RequestText(m_proxy, token);
+    request.NetworkInterface = &config;
     _tds__SetNetworkInterfacesResponse response;
     int rc = Checked(m_proxy->SetNetworkInterfaces(&request, response));
     if (rc != SOAP_OK)
@@ -130,9 +201,8 @@ int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const char* tok
 int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask,
                                         std::string gateway, bool* rebootNeeded)
 {
-    _tds__GetNetworkInterfacesResponse interfaces;
-    tt__NetworkInterface* first = nullptr;
-    if (int rc = ReadFirstInterface(endpoint, interfaces, &first))
+    NetworkInterfaceRecord first;
+    if (int rc = ReadFirstInterface(endpoint, &first))
         return rc;
 
     if (!dhcp && gateway != "0.0.0.0") {
@@ -140,48 +210,22 @@ int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::st
             return rc;
     }
 
-    bool enabled = true;
-    bool useDhcp = dhcp;
-    int mtu = 0;
-    tt__PrefixedIPv4Address address;
-    address.Address = const_cast<char*>(ip.c_str());
-    address.PrefixLength = PrefixLength(mask);
-    tt__PrefixedIPv4Address* manual[] = {&address};
-
-    tt__IPv4NetworkInterfaceSetConfiguration ipv4;
-    ipv4.Enabled = &enabled;
-    ipv4.__sizeManual = 1;
-    ipv4.Manual = manual;
-    ipv4.DHCP = &useDhcp;
-
-    tt__NetworkInterfaceSetConfiguration config;
-    config.Enabled = &enabled;
-    if (first->Info && first->Info->MTU) {
-        mtu = *first->Info->MTU;
-        config.MTU = &mtu;
-    }
-    config.IPv4 = &ipv4;
-    return SendInterfaceChange(endpoint, first->token, &config, rebootNeeded);
+    InterfaceChange change;
+    change.dhcp = dhcp;
+    change.mtu = first.mtu;
+    change.address = ip; // sent also when DHCP is asked for
+    change.prefixLength = PrefixLength(mask);
+    return SendInterfaceChange(endpoint, *first.token, change, rebootNeeded);
 }
 
 int OnvifDeviceClient::SwitchToDhcp(const char* endpoint, bool* rebootNeeded)
 {
-    _tds__GetNetworkInterfacesResponse interfaces;
-    tt__NetworkInterface* first = nullptr;
-    if (int rc = ReadFirstInterface(endpoint, interfaces, &first))
+    NetworkInterfaceRecord first;
+    if (int rc = ReadFirstInterface(endpoint, &first))
         return rc;
-    if (first->IPv4 && first->IPv4->Config && first->IPv4->Config->DHCP)
+    if (first.ipv4 && first.ipv4->dhcp)
         return 0;
-
-    bool enabled = true;
-    bool useDhcp = true;
-    tt__IPv4NetworkInterfaceSetConfiguration ipv4;
-    ipv4.Enabled = &enabled;
-    ipv4.DHCP = &useDhcp;
-    tt__NetworkInterfaceSetConfiguration config;
-    config.Enabled = &enabled;
-    config.IPv4 = &ipv4;
-    return SendInterfaceChange(endpoint, first->token, &config, rebootNeeded);
+    return SendInterfaceChange(endpoint, *first.token, InterfaceChange{}, rebootNeeded);
 }
 
 int OnvifDeviceClient::GetNetworkDefaultGateway(const char* endpoint, std::string* gateway)
@@ -202,7 +246,7 @@ int OnvifDeviceClient::GetNetworkDefaultGateway(const char* endpoint, std::strin
 int OnvifDeviceClient::SetNetworkDefaultGateway(const char* endpoint, const char* gateway)
 {
     PrepareDefault(endpoint);
-    char* addresses[] = {const_cast<char*>(gateway ? gateway : "")};
+    char* addresses[] = {RequestText(m_proxy, gateway)};
     _tds__SetNetworkDefaultGateway request;
     request.__sizeIPv4Address = 1;
     request.IPv4Address = addresses;
@@ -210,16 +254,39 @@ int OnvifDeviceClient::SetNetworkDefaultGateway(const char* endpoint, const char
     return Checked(m_proxy->SetNetworkDefaultGateway(&request, response));
 }
 
-int OnvifDeviceClient::GetDNS(const char* endpoint, _tds__GetDNSResponse& response)
+int OnvifDeviceClient::GetDNS(const char* endpoint, std::optional<DnsInformation>* out)
 {
     PrepareDefault(endpoint);
     _tds__GetDNS request;
-    return Checked(m_proxy->GetDNS(&request, response));
+    _tds__GetDNSResponse response;
+    int rc = Checked(m_proxy->GetDNS(&request, response));
+    if (rc != SOAP_OK)
+        return rc;
+    out->reset();
+    if (const tt__DNSInformation* info = response.DNSInformation) {
+        DnsInformation dns;
+        dns.fromDhcp = info->FromDHCP;
+        dns.fromDhcpServers = ReadServers(info->DNSFromDHCP, info->__sizeDNSFromDHCP);
+        dns.manualServers = ReadServers(info->DNSManual, info->__sizeDNSManual);
+        *out = dns;
+    }
+    return 0;
 }
 
-int OnvifDeviceClient::SetDNS(const char* endpoint, _tds__SetDNS& request)
+int OnvifDeviceClient::SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers)
 {
+    std::vector<tt__IPAddress> servers(manualServers.size());
+    std::vector<tt__IPAddress*> entries;
+    for (size_t i = 0; i < servers.size(); ++i) {
+        servers[i].Type = tt__IPType__IPv4;
+        servers[i].IPv4Address = RequestText(m_proxy, manualServers[i]);
+        entries.push_back(&servers[i]);
+    }
     PrepareDefault(endpoint);
+    _tds__SetDNS request;
+    request.FromDHCP = fromDhcp;
+    request.__sizeDNSManual = static_cast<int>(entries.size());
+    request.DNSManual = entries.empty() ? nullptr : entries.data();
     _tds__SetDNSResponse response;
     return Checked(m_proxy->SetDNS(&request, response));
 }
@@ -229,7 +296,7 @@ int OnvifDeviceClient::SetNTP(const char* endpoint, bool fromDhcp, const char* s
     PrepareDefault(endpoint);
     tt__NetworkHost host;
     host.Type = tt__NetworkHostType__IPv4;
-    host.IPv4Address = const_cast<char*>(server ? server : "");
+    host.IPv4Address = RequestText(m_proxy, server);
     tt__NetworkHost* hosts[] = {&host};
     _tds__SetNTP request;
     request.FromDHCP = fromDhcp;
@@ -241,10 +308,30 @@ int OnvifDeviceClient::SetNTP(const char* endpoint, bool fromDhcp, const char* s
     return Checked(m_proxy->SetNTP(&request, response));
 }
 
-int OnvifDeviceClient::SetSystemDateAndTime(const char* endpoint, _tds__SetSystemDateAndTime& request,
-                                            _tds__SetSystemDateAndTimeResponse& response)
+int OnvifDeviceClient::SetSystemDateAndTime(const char* endpoint, const DateTimeSettings& settings)
 {
+    tt__TimeZone zone;
+    zone.TZ = RequestText(m_proxy, settings.timeZone);
+    tt__Time time;
+    tt__Date date;
+    tt__DateTime utc;
+    utc.Time = &time;
+    utc.Date = &date;
+    _tds__SetSystemDateAndTime request;
+    request.DateTimeType = settings.ntp ? tt__SetDateTimeType__NTP : tt__SetDateTimeType__Manual;
+    request.DaylightSavings = settings.daylightSavings;
+    request.TimeZone = &zone;
+    if (settings.utc) {
+        date.Year = settings.utc->year;
+        date.Month = settings.utc->month;
+        date.Day = settings.utc->day;
+        time.Hour = settings.utc->hour;
+        time.Minute = settings.utc->minute;
+        time.Second = settings.utc->second;
+        request.UTCDateTime = &utc;
+    }
     PrepareDefault(endpoint);
+    _tds__SetSystemDateAndTimeResponse response;
     return Checked(m_proxy->SetSystemDateAndTime(&request, response));
 }
 

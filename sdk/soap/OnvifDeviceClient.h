@@ -2,17 +2,25 @@
 
 #include "SdkRecords.h"
 #include "SoapContext.h"
-#include "soapDeviceBindingProxy.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+class DeviceBindingProxy;
 
 // The SDK's client of a camera's ONVIF device service. Returns gSOAP's result
 // code, or a small negative code when the answer lacks what the SDK needs.
-// Objects handed back inside generated responses live as long as the client.
+// Takes and gives plain records; outputs are written only on success unless
+// said otherwise.
 class OnvifDeviceClient : public orv::soap::ClientBase<DeviceBindingProxy> {
 public:
+    // Out of line: only this client's source sees the generated proxy.
+    OnvifDeviceClient();
+    ~OnvifDeviceClient();
+
     // 0, gSOAP code, -2 no Capabilities, -3/-4/-5 no Device/Media/Imaging XAddr.
     int GetCapabilities(const char* endpoint, ServiceAddresses* out);
     int GetDeviceInformation(const char* endpoint, DeviceIdentity* out);
@@ -20,7 +28,8 @@ public:
     // the answer carried one, whatever the result.
     int GetHostname(const char* endpoint, char* buffer, size_t bufferSize);
     int SetHostname(const char* endpoint, const char* name);
-    int GetNetworkInterfaces(const char* endpoint, _tds__GetNetworkInterfacesResponse& response);
+    // Every interface of the answer, in its order.
+    int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);
     // -2 interfaces not read, -3 none reported, -4 first has no token.
     int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask, std::string gateway,
                          bool* rebootNeeded);
@@ -28,11 +37,12 @@ public:
     // -2 when the answer has no non-empty first IPv4 gateway.
     int GetNetworkDefaultGateway(const char* endpoint, std::string* gateway);
     int SetNetworkDefaultGateway(const char* endpoint, const char* gateway);
-    int GetDNS(const char* endpoint, _tds__GetDNSResponse& response);
-    int SetDNS(const char* endpoint, _tds__SetDNS& request);
+    // Empty when the answer carried no DNS information.
+    int GetDNS(const char* endpoint, std::optional<DnsInformation>* out);
+    // The manual servers are sent as IPv4 addresses, in their order.
+    int SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers);
     int SetNTP(const char* endpoint, bool fromDhcp, const char* server);
-    int SetSystemDateAndTime(const char* endpoint, _tds__SetSystemDateAndTime& request,
-                             _tds__SetSystemDateAndTimeResponse& response);
+    int SetSystemDateAndTime(const char* endpoint, const DateTimeSettings& settings);
     int SystemReboot(const char* endpoint);
     // -1 when the answer has no (or an empty) upload address.
     int StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri, int64_t* uploadDelayMs);
@@ -41,8 +51,18 @@ public:
     static int PrefixLength(const std::string& mask);
 
 private:
-    int ReadFirstInterface(const char* endpoint, _tds__GetNetworkInterfacesResponse& response,
-                           tt__NetworkInterface** first);
-    int SendInterfaceChange(const char* endpoint, const char* token, tt__NetworkInterfaceSetConfiguration* config,
+    // What SetNetworkInterfaces sends besides the token: the interface and
+    // its IPv4 enabled, DHCP as given, and the MTU and one manual address
+    // when set.
+    struct InterfaceChange {
+        bool dhcp = true;
+        std::optional<int> mtu;
+        std::optional<std::string> address;
+        int prefixLength = 0;
+    };
+
+    int ReadFirstInterface(const char* endpoint, NetworkInterfaceRecord* first);
+    // The change, then the restart the camera asks for.
+    int SendInterfaceChange(const char* endpoint, const std::string& token, const InterfaceChange& change,
                             bool* rebootNeeded);
 };

@@ -1,5 +1,10 @@
 #include "OnvifExtensionClient.h"
 
+#include "soapExtensionBindingProxy.h"
+
+OnvifExtensionClient::OnvifExtensionClient() = default;
+OnvifExtensionClient::~OnvifExtensionClient() = default;
+
 bool OnvifExtensionClient::GetH265(const char* endpoint)
 {
     PrepareDefault(endpoint);
@@ -9,16 +14,22 @@ bool OnvifExtensionClient::GetH265(const char* endpoint)
     return rc == SOAP_OK && response.H265Status == ns2__H265StatusMode__ON;
 }
 
-int OnvifExtensionClient::GetVideoFormat(const char* endpoint, _ns1__GetVideoFormatResponse& response)
+int OnvifExtensionClient::GetVideoFormat(const char* endpoint, AnalogVideoMode* mode)
 {
     PrepareDefault(endpoint);
     _ns1__GetVideoFormat request;
-    return Checked(m_proxy->GetVideoFormat(&request, response));
+    _ns1__GetVideoFormatResponse response;
+    int rc = Checked(m_proxy->GetVideoFormat(&request, response));
+    if (rc == SOAP_OK)
+        *mode = static_cast<AnalogVideoMode>(response.Mode);
+    return rc;
 }
 
-int OnvifExtensionClient::SetVideoFormat(const char* endpoint, _ns1__SetVideoFormat& request)
+int OnvifExtensionClient::SetVideoFormat(const char* endpoint, AnalogVideoMode mode)
 {
     PrepareDefault(endpoint);
+    _ns1__SetVideoFormat request;
+    request.Mode = static_cast<ns2__VideoAnalogMode>(mode);
     _ns1__SetVideoFormatResponse response;
     return Checked(m_proxy->SetVideoFormat(&request, response));
 }

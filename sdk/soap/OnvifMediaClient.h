@@ -1,17 +1,23 @@
 #pragma once
 
+#include "SdkRecords.h"
 #include "SoapContext.h"
-#include "soapMediaBindingProxy.h"
 
 #include <string>
 #include <vector>
 
+class MediaBindingProxy;
+
 // The SDK's client of a camera's ONVIF media service.
 class OnvifMediaClient : public orv::soap::ClientBase<MediaBindingProxy> {
 public:
-    // Empties profiles, then appends a copy of every returned profile in the
-    // answer's order; their strings live as long as this client.
-    int GetProfiles(const char* endpoint, std::vector<tt__Profile>& profiles);
+    // Out of line: only this client's source sees the generated proxy.
+    OnvifMediaClient();
+    ~OnvifMediaClient();
+
+    // Empties profiles, then appends every returned profile in the answer's
+    // order.
+    int GetProfiles(const char* endpoint, std::vector<MediaProfile>* profiles);
     // Unicast RTP over RTSP for the profile; -2 when the answer has no URI.
     int GetStreamUri(const char* endpoint, const char* profileToken, std::string* uri);
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 namespace device_test {
@@ -100,6 +101,42 @@ TEST_F(DeviceSimTest, ServiceUrlChoiceAndRawCapabilityCodes)
     EXPECT_FALSE(ok->IsLoggedIn());
 }
 
+// gSOAP takes an address without a host for its standard streams: it would
+// write the request, token and all, to standard output and wait for the
+// answer on standard input. A device without an address sends nothing.
+TEST_F(DeviceSimTest, NoRequestWithoutAHost)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = Device("");
+    std::fflush(stdout);
+    int savedOut = dup(STDOUT_FILENO), savedIn = dup(STDIN_FILENO);
+    std::FILE* sink = std::tmpfile();
+    std::FILE* empty = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(sink && empty);
+    dup2(fileno(sink), STDOUT_FILENO);
+    dup2(fileno(empty), STDIN_FILENO);
+    int login = d->Login();
+    int refresh = d->RefreshCapabilities();
+    std::string hostname = d->GetHostname();
+    std::string uri = "kept";
+    int stream = d->GetStreamUri(0, &uri);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedIn, STDIN_FILENO);
+    close(savedOut);
+    close(savedIn);
+    off_t written = lseek(fileno(sink), 0, SEEK_END); // gSOAP writes to the descriptor itself
+    std::fclose(sink);
+    std::fclose(empty);
+
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(login, DEVICE_ERR_CAPABILITIES);
+    EXPECT_EQ(refresh, -1);
+    EXPECT_EQ(hostname, "");
+    EXPECT_EQ(stream, DEVICE_ERR_NO_PROFILE);
+    EXPECT_EQ(uri, "");
+    EXPECT_TRUE(Requests().empty());
+}
+
 // Capabilities whose every address lies under base, in the schema's order.
 std::string CapabilitiesAt(const std::string& base)
 {
@@ -176,11 +213,17 @@ TEST_F(DeviceSimTest, ServicesNamedOnAnotherHostAreAskedOnTheCamera)
 
 TEST_F(DeviceSimTest, NetworkInfoReadings)
 {
-    const std::string noFromDhcp =
-        "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled>"
-        "<tt:Config><tt:DHCP>true</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    auto nic = [](const std::string& config) {
+        return "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled><tt:IPv4>"
+               "<tt:Enabled>true</tt:Enabled><tt:Config>" +
+               config + "</tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    };
+    const std::string noFromDhcp = nic("<tt:DHCP>true</tt:DHCP>");
     const std::string noIpv4 =
         "<tds:NetworkInterfaces token=\"eth0\"><tt:Enabled>true</tt:Enabled></tds:NetworkInterfaces>";
+    const std::string prefix24 = "<tt:PrefixLength>24</tt:PrefixLength>";
+    const std::string manualStatic =
+        "<tt:Manual><tt:Address>192.0.2.10</tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>";
     struct Case {
         const char* what;
         json soap;
@@ -217,6 +260,20 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
         {"no gateway", Answer("GetNetworkDefaultGateway", ""), 11, false, "192.0.2.10", "255.255.255.0", "-"},
         {"no IPv4 part", Answer("GetNetworkInterfaces", noIpv4), 11, true, "-", "-", "-"},
         {"interfaces refused", Script("GetNetworkInterfaces", kFault), 11, true, "192.0.2.10", "-", "-"},
+        // What the answer leaves out differs from what it gives empty.
+        {"no interface", Answer("GetNetworkInterfaces", ""), 11, true, "192.0.2.10", "-", "-"},
+        {"manual entry without address",
+         Answer("GetNetworkInterfaces", nic("<tt:Manual>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")), 11,
+         false, "-", "-", "-"},
+        {"manual address empty",
+         Answer("GetNetworkInterfaces",
+                nic("<tt:Manual><tt:Address></tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
+         0, false, "", "255.255.255.0", "192.0.2.1"},
+        {"lease without address",
+         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")), 0,
+         true, "", "255.255.255.0", "192.0.2.1"},
+        {"only the first interface counts", Answer("GetNetworkInterfaces", noIpv4 + nic(manualStatic)), 11, true, "-",
+         "-", "-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

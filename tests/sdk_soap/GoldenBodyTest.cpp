@@ -38,8 +38,8 @@ TEST_F(SimCameraTest, DeviceRequestBodies)
     ServiceAddresses addrs;
     DeviceIdentity id;
     char name[64] = {};
-    _tds__GetNetworkInterfacesResponse nics;
-    _tds__GetDNSResponse dns;
+    std::vector<NetworkInterfaceRecord> nics;
+    std::optional<DnsInformation> dns;
     std::string gw, upload;
     int64_t delay = 0;
     bool reboot = false;
@@ -48,40 +48,19 @@ TEST_F(SimCameraTest, DeviceRequestBodies)
     ASSERT_EQ(c.GetDeviceInformation(dev.c_str(), &id), 0);
     ASSERT_EQ(c.GetHostname(dev.c_str(), name, sizeof name), 0);
     ASSERT_EQ(c.SetHostname(dev.c_str(), "cam-7"), 0);
-    ASSERT_EQ(c.GetNetworkInterfaces(dev.c_str(), nics), 0);
+    ASSERT_EQ(c.GetNetworkInterfaces(dev.c_str(), &nics), 0);
     ASSERT_EQ(c.GetNetworkDefaultGateway(dev.c_str(), &gw), 0);
     ASSERT_EQ(c.SetNetworkDefaultGateway(dev.c_str(), "192.0.2.254"), 0);
-    ASSERT_EQ(c.GetDNS(dev.c_str(), dns), 0);
-    {
-        tt__IPAddress server;
-        server.Type = tt__IPType__IPv4;
-        server.IPv4Address = const_cast<char*>("192.0.2.53");
-        tt__IPAddress* servers[] = {&server};
-        _tds__SetDNS req;
-        req.FromDHCP = false;
-        req.__sizeDNSManual = 1;
-        req.DNSManual = servers;
-        ASSERT_EQ(c.SetDNS(dev.c_str(), req), 0);
-    }
+    ASSERT_EQ(c.GetDNS(dev.c_str(), &dns), 0);
+    ASSERT_EQ(c.SetDNS(dev.c_str(), false, {"192.0.2.53"}), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), false, "192.0.2.123"), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), true, "192.0.2.123"), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), false, nullptr), 0);
     {
-        tt__TimeZone tz;
-        tz.TZ = const_cast<char*>("CST-8");
-        tt__Time t;
-        t.Hour = 3, t.Minute = 4, t.Second = 5;
-        tt__Date d;
-        d.Year = 2024, d.Month = 1, d.Day = 2;
-        tt__DateTime utc;
-        utc.Time = &t;
-        utc.Date = &d;
-        _tds__SetSystemDateAndTime req;
-        req.DateTimeType = tt__SetDateTimeType__Manual;
-        req.TimeZone = &tz;
-        req.UTCDateTime = &utc;
-        _tds__SetSystemDateAndTimeResponse resp;
-        ASSERT_EQ(c.SetSystemDateAndTime(dev.c_str(), req, resp), 0);
+        DateTimeSettings manual;
+        manual.timeZone = "CST-8";
+        manual.utc = UtcDateTime{2024, 1, 2, 3, 4, 5};
+        ASSERT_EQ(c.SetSystemDateAndTime(dev.c_str(), manual), 0);
     }
     ASSERT_EQ(c.SystemReboot(dev.c_str()), 0);
     ASSERT_EQ(c.StartFirmwareUpgrade(dev.c_str(), &upload, &delay), 0);
@@ -141,18 +120,16 @@ TEST_F(SimCameraTest, MediaAndExtensionRequestBodies)
     StartCamera();
     OnvifMediaClient m;
     Login(m);
-    std::vector<tt__Profile> profiles;
+    std::vector<MediaProfile> profiles;
     std::string uri;
-    ASSERT_EQ(m.GetProfiles(MediaUrl().c_str(), profiles), 0);
+    ASSERT_EQ(m.GetProfiles(MediaUrl().c_str(), &profiles), 0);
     ASSERT_EQ(m.GetStreamUri(MediaUrl().c_str(), "Profile_1", &uri), 0);
     OnvifExtensionClient e;
     Login(e);
-    _ns1__GetVideoFormatResponse vf;
-    _ns1__SetVideoFormat set;
-    set.Mode = ns2__VideoAnalogMode__PAL;
+    AnalogVideoMode mode;
     e.GetH265(ExtensionUrl().c_str());
-    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), vf), 0);
-    ASSERT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), set), 0);
+    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), &mode), 0);
+    ASSERT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), AnalogVideoMode::Pal), 0);
 
     json log = Requests();
     ASSERT_EQ(log.size(), 5u);

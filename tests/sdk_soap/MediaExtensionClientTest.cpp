@@ -14,20 +14,19 @@ TEST_F(SimCameraTest, ProfilesAndStreamUri)
                    {"GetProfiles", json::array({json::object(), {{"status", 500}}})}}}});
     OnvifMediaClient m;
     Login(m);
-    std::vector<tt__Profile> profiles(1);
-    ASSERT_EQ(m.GetProfiles(MediaUrl().c_str(), profiles), 0);
+    std::vector<MediaProfile> profiles(1);
+    ASSERT_EQ(m.GetProfiles(MediaUrl().c_str(), &profiles), 0);
     ASSERT_EQ(profiles.size(), 3u);
-    EXPECT_STREQ(profiles[0].token, "main");
-    EXPECT_STREQ(profiles[2].token, "third");
-    ASSERT_NE(profiles[0].VideoEncoderConfiguration, nullptr);
-    EXPECT_EQ(profiles[0].VideoEncoderConfiguration->Encoding, tt__VideoEncoding__H264);
+    EXPECT_EQ(profiles[0].token, "main");
+    EXPECT_EQ(profiles[2].token, "third");
+    EXPECT_EQ(profiles[0].videoEncoding, "H264");
 
     std::string uri;
     EXPECT_EQ(m.GetStreamUri(MediaUrl().c_str(), "sub", &uri), 0);
     EXPECT_EQ(uri, "rtsp://" + kCameraIp + ":554/sub");
     EXPECT_EQ(m.GetStreamUri(MediaUrl().c_str(), "sub", &uri), -2); // no tt:Uri
     EXPECT_EQ(m.GetStreamUri(MediaUrl().c_str(), "sub", &uri), -2); // no trt:MediaUri
-    EXPECT_EQ(m.GetProfiles(MediaUrl().c_str(), profiles), 500);
+    EXPECT_EQ(m.GetProfiles(MediaUrl().c_str(), &profiles), 500);
     EXPECT_TRUE(profiles.empty());
 }
 
@@ -109,18 +108,16 @@ TEST_F(SimCameraTest, VideoFormatAndRepeatedChildren)
                    {"SetVideoFormat", json::array({json::object(), {{"body", ""}}})}}}});
     OnvifExtensionClient e;
     Login(e);
-    _ns1__GetVideoFormatResponse vf;
-    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), vf), 0);
-    EXPECT_EQ(vf.Mode, ns2__VideoAnalogMode__NTSC);
-    vf.Mode = ns2__VideoAnalogMode__PAL;
-    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), vf), 0); // no Mode: code 0
-    EXPECT_EQ(vf.Mode, ns2__VideoAnalogMode__NTSC);
+    AnalogVideoMode mode = AnalogVideoMode::Pal;
+    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), &mode), 0);
+    EXPECT_EQ(mode, AnalogVideoMode::Ntsc);
+    mode = AnalogVideoMode::Pal;
+    ASSERT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), &mode), 0); // no Mode: code 0
+    EXPECT_EQ(mode, AnalogVideoMode::Ntsc);
 
-    _ns1__SetVideoFormat set;
-    set.Mode = ns2__VideoAnalogMode__PAL;
-    EXPECT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), set), 0);
+    EXPECT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), AnalogVideoMode::Pal), 0);
     EXPECT_EQ(State()["video_format"], "PAL");
-    EXPECT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), set), SOAP_NO_TAG); // empty Body: no answer
+    EXPECT_EQ(e.SetVideoFormat(ExtensionUrl().c_str(), AnalogVideoMode::Pal), SOAP_NO_TAG); // empty Body: no answer
 
     e.Prepare(ExtensionUrl().c_str(), 2, 2, 5);
     _ns1__GetVMDRegions rq;

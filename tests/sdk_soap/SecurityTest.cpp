@@ -47,14 +47,14 @@ TEST_F(SimCameraTest, WrongPasswordRejectedEmptyPasswordDigested)
     {
         OnvifExtensionClient e;
         Login(e, "admin", "not-empty");
-        _ns1__GetVideoFormatResponse vf;
-        EXPECT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), vf), SOAP_CLI_FAULT);
+        AnalogVideoMode mode;
+        EXPECT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), &mode), SOAP_CLI_FAULT);
     }
     {
         OnvifExtensionClient e;
         Login(e, "admin", "");
-        _ns1__GetVideoFormatResponse vf;
-        EXPECT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), vf), 0);
+        AnalogVideoMode mode;
+        EXPECT_EQ(e.GetVideoFormat(ExtensionUrl().c_str(), &mode), 0);
     }
     json log = Requests();
     ASSERT_EQ(log.size(), 2u);

@@ -4,6 +4,11 @@
 
 #include "SimControl.h"
 #include "camvane_settings.h"
+// The clients keep the generated proxies to themselves; the tests reach them
+// through proxy() to read faults and to send what the SDK never sends.
+#include "soapDeviceBindingProxy.h"
+#include "soapExtensionBindingProxy.h"
+#include "soapMediaBindingProxy.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -4,6 +4,9 @@
 #include "OnvifDeviceClient.h"
 #include "OnvifExtensionClient.h"
 #include "OnvifMediaClient.h"
+#include "soapDeviceBindingProxy.h"
+#include "soapExtensionBindingProxy.h"
+#include "soapMediaBindingProxy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -108,16 +111,16 @@ void Run(uint8_t which)
     }
     case 6: {
         OnvifDeviceClient c;
-        _tds__GetDNSResponse dns;
+        std::optional<DnsInformation> dns;
         std::string gw;
-        Ready(c).GetDNS(kUrl, dns);
+        Ready(c).GetDNS(kUrl, &dns);
         c.GetNetworkDefaultGateway(kUrl, &gw);
         break;
     }
     case 7: {
         OnvifMediaClient c;
-        std::vector<tt__Profile> profiles;
-        Ready(c).GetProfiles(kUrl, profiles);
+        std::vector<MediaProfile> profiles;
+        Ready(c).GetProfiles(kUrl, &profiles);
         break;
     }
     case 8: {
@@ -128,9 +131,9 @@ void Run(uint8_t which)
     }
     case 9: {
         OnvifExtensionClient c;
-        _ns1__GetVideoFormatResponse vf;
+        AnalogVideoMode mode;
         Ready(c).GetH265(kUrl);
-        c.GetVideoFormat(kUrl, vf);
+        c.GetVideoFormat(kUrl, &mode);
         break;
     }
     case 10:

@@ -12,16 +12,12 @@ int ONVIFDevice::UpgradeFirmware(std::wstring path) { return DoUpgradeFirmware(p
 
 int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
 {
-    Access access = Snapshot();
     std::string uploadUri;
     int64_t delayMs = 0;
-    {
-        OnvifDeviceClient client;
-        GiveCredentials(client, access);
-        if (access.deviceXAddr.empty() ||
-            client.StartFirmwareUpgrade(access.deviceXAddr.c_str(), &uploadUri, &delayMs) != 0)
-            return DEVICE_ERR_UPLOAD_URI;
-    }
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.StartFirmwareUpgrade(at, &uploadUri, &delayMs);
+        }) != 0)
+        return DEVICE_ERR_UPLOAD_URI;
     if (delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)

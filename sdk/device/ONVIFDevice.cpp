@@ -8,6 +8,7 @@
 
 using orv::device::DefaultDeviceServiceUrl;
 using orv::device::ExtensionServiceUrl;
+using orv::device::HostOfUrl;
 using orv::device::OnDeviceHost;
 using orv::device::PickServiceUrl;
 
@@ -25,12 +26,20 @@ ONVIFDevice::ONVIFDevice(const DiscoverDeviceInfo* record)
 ONVIFDevice::Access ONVIFDevice::Snapshot()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return Access{m_userName, m_password, m_ip, m_services.deviceXAddr, m_services.mediaXAddr, m_services.extensionUrl};
+    return Access{m_userName,
+                  m_password,
+                  m_ip,
+                  m_deviceServiceUrl,
+                  m_services.deviceXAddr,
+                  m_services.mediaXAddr,
+                  m_services.extensionUrl};
 }
 
-bool ONVIFDevice::CanAskDevice(const Access& access)
+bool ONVIFDevice::CanSend(const Access& access, const std::string& address, Account account)
 {
-    return !access.userName.empty() && !access.password.empty() && !access.deviceXAddr.empty();
+    if (account == Account::Required && (access.userName.empty() || access.password.empty()))
+        return false;
+    return !HostOfUrl(address).empty();
 }
 
 void ONVIFDevice::SetDeviceServiceUrl(std::string url)
@@ -83,41 +92,34 @@ std::string ONVIFDevice::GetPort()
 
 int ONVIFDevice::QueryCapabilities(ServiceAddresses* out)
 {
-    std::string url, user, password, ip;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_deviceServiceUrl.empty())
             m_deviceServiceUrl = DefaultDeviceServiceUrl(m_ip);
-        url = m_deviceServiceUrl;
-        user = m_userName;
-        password = m_password;
-        ip = m_ip;
     }
-    if (user.empty() || password.empty() || url.empty())
-        return -1;
-    OnvifDeviceClient client;
-    client.SetUserName(user);
-    client.SetPassword(password);
-    int rc = client.GetCapabilities(url.c_str(), out);
-    // Every later request carries the credentials: it goes to the camera that
-    // answered, whatever host its answer names.
-    for (std::string* xaddr : {&out->deviceXAddr, &out->eventsXAddr, &out->mediaXAddr, &out->ptzXAddr,
-                               &out->analyticsXAddr, &out->imagingXAddr})
-        *xaddr = OnDeviceHost(*xaddr, ip);
-    out->extensionUrl = ExtensionServiceUrl(ip);
-    return rc;
+    return Ask<OnvifDeviceClient>(
+        &Access::deviceServiceUrl,
+        [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+            int rc = client.GetCapabilities(at, out);
+            // Every later request carries the credentials: it goes to the
+            // camera that answered, whatever host its answer names.
+            for (std::string* xaddr : {&out->deviceXAddr, &out->eventsXAddr, &out->mediaXAddr, &out->ptzXAddr,
+                                       &out->analyticsXAddr, &out->imagingXAddr})
+                *xaddr = OnDeviceHost(*xaddr, access.ip);
+            out->extensionUrl = ExtensionServiceUrl(access.ip);
+            return rc;
+        },
+        Account::Required);
 }
 
 int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name)
 {
-    Access access = Snapshot();
-    if (!CanAskDevice(access))
-        return -1;
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
     // One byte more than a name may have: a name that fills it was too long.
     std::vector<char> buffer(maxLength + 2, '\0');
-    int rc = client.GetHostname(access.deviceXAddr.c_str(), buffer.data(), buffer.size());
+    int rc = Ask<OnvifDeviceClient>(
+        &Access::deviceXAddr,
+        [&](OnvifDeviceClient& client, const char* at) { return client.GetHostname(at, buffer.data(), buffer.size()); },
+        Account::Required);
     std::string text(buffer.data());
     if (text.size() > maxLength)
         return rc != 0 ? rc : -1;
@@ -127,22 +129,18 @@ int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name)
 
 int ONVIFDevice::WriteHostname(const std::string& name)
 {
-    Access access = Snapshot();
-    if (!CanAskDevice(access))
-        return -1;
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-    return client.SetHostname(access.deviceXAddr.c_str(), name.c_str());
+    return Ask<OnvifDeviceClient>(
+        &Access::deviceXAddr,
+        [&](OnvifDeviceClient& client, const char* at) { return client.SetHostname(at, name.c_str()); },
+        Account::Required);
 }
 
 int ONVIFDevice::QueryIdentity(DeviceIdentity* out)
 {
-    Access access = Snapshot();
-    if (!CanAskDevice(access))
-        return -1;
-    OnvifDeviceClient client;
-    GiveCredentials(client, access);
-    return client.GetDeviceInformation(access.deviceXAddr.c_str(), out);
+    return Ask<OnvifDeviceClient>(
+        &Access::deviceXAddr,
+        [&](OnvifDeviceClient& client, const char* at) { return client.GetDeviceInformation(at, out); },
+        Account::Required);
 }
 
 int ONVIFDevice::Login()

@@ -1,0 +1,189 @@
+// Network interface, default gateway, DNS, time zone and NTP of the camera.
+#include "ONVIFDevice.h"
+
+#include "OnvifDeviceClient.h"
+#include "ServiceUrl.h"
+
+#include <optional>
+#include <vector>
+
+using orv::device::DefaultDeviceServiceUrl;
+using orv::device::MaskOfPrefixLength;
+using orv::device::OnDeviceHost;
+
+namespace {
+
+// The address and mask of the interface's IPv4 configuration into the
+// outputs; false when it has none, or no usable address or prefix length.
+// A DHCP configuration without a leased address gives dhcp alone.
+bool ReadAddress(const NetworkInterfaceRecord& nic, bool* dhcp, std::string* ip, std::string* mask)
+{
+    if (!nic.ipv4)
+        return false;
+    const IPv4Settings& config = *nic.ipv4;
+    *dhcp = config.dhcp;
+    int prefixLength = 0;
+    if (config.dhcp) {
+        if (!config.fromDhcp)
+            return true;
+        *ip = config.fromDhcp->address.value_or("");
+        prefixLength = config.fromDhcp->prefixLength;
+    } else {
+        if (config.manual.empty() || !config.manual[0].address)
+            return false;
+        *ip = *config.manual[0].address;
+        prefixLength = config.manual[0].prefixLength;
+    }
+    std::string text = MaskOfPrefixLength(prefixLength);
+    if (text.empty())
+        return false;
+    *mask = text;
+    return true;
+}
+
+} // namespace
+
+int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway)
+{
+    bool answered = false;
+    int rc = Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+        std::vector<NetworkInterfaceRecord> interfaces;
+        answered = client.GetNetworkInterfaces(at, &interfaces) == 0 && !interfaces.empty();
+        // Only the first interface counts.
+        if (!answered || !ReadAddress(interfaces[0], dhcp, ip, mask))
+            return DEVICE_ERR_GET_NETWORK;
+        return client.GetNetworkDefaultGateway(at, gateway) == 0 ? DEVICE_OK : DEVICE_ERR_GET_NETWORK;
+    });
+    // A refresh keeps a usable address.
+    if (!answered)
+        *ip = GetIP();
+    return rc == DEVICE_OK ? DEVICE_OK : DEVICE_ERR_GET_NETWORK;
+}
+
+void ONVIFDevice::RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask,
+                                      const std::string& gateway)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changed = true;
+    if (!ip.empty()) {
+        m_network.ip = ip;
+        m_ip = ip;
+    }
+    if (!mask.empty())
+        m_network.mask = mask;
+    if (!gateway.empty())
+        m_network.gateway = gateway;
+    m_network.dhcp = dhcp;
+    // The next capabilities request goes to the new address, on the port and
+    // path the camera served before: its restart moves only the address.
+    std::string moved = OnDeviceHost(m_deviceServiceUrl, m_ip);
+    m_deviceServiceUrl = moved.empty() ? DefaultDeviceServiceUrl(m_ip) : moved;
+}
+
+int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
+                            std::string gateway, bool* rebootNeeded)
+{
+    if (m_multicastMode) {
+        if (AssignAddressByMulticast(localIp, dhcp, ip, mask, gateway, rebootNeeded) != 0)
+            return DEVICE_ERR_SET_NETWORK;
+    } else {
+        if (!m_loggedIn)
+            return DEVICE_ERR_NOT_LOGGED_IN;
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded);
+            }) != 0)
+            return DEVICE_ERR_SET_NETWORK;
+    }
+    RecordNetworkChange(dhcp, ip, mask, gateway);
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
+{
+    bool rebootNeeded = false;
+    if (m_multicastMode) {
+        if (AssignAddressByMulticast(localIp, dhcp, "", "", "", &rebootNeeded) != 0)
+            return DEVICE_ERR_ENABLE_DHCP;
+    } else {
+        if (!m_loggedIn)
+            return DEVICE_ERR_NOT_LOGGED_IN;
+        // Turns DHCP on whatever dhcp says.
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SwitchToDhcp(at, &rebootNeeded);
+            }) != 0)
+            return DEVICE_ERR_ENABLE_DHCP;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_changed = true;
+    m_network.dhcp = true;
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2)
+{
+    std::optional<DnsInformation> info;
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.GetDNS(at, &info);
+        }) != 0)
+        return DEVICE_ERR_GET_DNS;
+    if (!info)
+        return DEVICE_OK;
+
+    *fromDhcp = info->fromDhcp;
+    const std::vector<std::string>& servers = info->fromDhcp ? info->fromDhcpServers : info->manualServers;
+    // Servers the camera got by DHCP are copied only when there are one or
+    // two of them; manual ones always give the first two.
+    if (servers.empty() || (info->fromDhcp && servers.size() > 2))
+        return DEVICE_OK;
+    *dns1 = servers[0];
+    if (servers.size() >= 2)
+        *dns2 = servers[1];
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
+{
+    std::vector<std::string> manual;
+    for (const std::string* text : {&dns1, &dns2}) {
+        if (!fromDhcp && !text->empty())
+            manual.push_back(*text);
+    }
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.SetDNS(at, fromDhcp, manual);
+        }) != 0)
+        return DEVICE_ERR_SET_DNS;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_network.dnsFromDhcp = fromDhcp;
+    if (!dns1.empty())
+        m_network.dns1 = dns1;
+    if (!dns2.empty())
+        m_network.dns2 = dns2;
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings)
+{
+    DateTimeSettings settings;
+    settings.ntp = dateTimeType == 1;
+    settings.daylightSavings = daylightSavings;
+    settings.timeZone = timeZone;
+    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            return client.SetSystemDateAndTime(at, settings);
+        }) != 0)
+        return DEVICE_ERR_SET_TIME;
+    return DEVICE_OK;
+}
+
+int ONVIFDevice::SetNTP(bool fromDhcp, const char* server)
+{
+    try {
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+                return client.SetNTP(at, fromDhcp, server);
+            }) != 0)
+            return DEVICE_ERR_SET_NTP;
+        return DEVICE_OK;
+    } catch (...) {
+        return DEVICE_ERR_SET_NTP;
+    }
+}
