@@ -21,15 +21,21 @@ function(_camvane_tsan_test name tsan labels)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
-# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [TSAN])
-# A GoogleTest binary whose cases ctest runs one by one (and so in parallel).
+# camvane_add_gtest(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENVIRONMENT VAR=value ...] [TSAN])
+# A GoogleTest binary whose cases ctest runs one by one (and so in parallel),
+# each with the given environment (GUI tests: QT_QPA_PLATFORM=offscreen).
 function(camvane_add_gtest name)
-  cmake_parse_arguments(A "TSAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "TSAN" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  # One label and one variable each: GoogleTest's discovery flattens lists.
+  set(_properties LABELS "${A_LABELS}")
+  if(A_ENVIRONMENT)
+    list(APPEND _properties ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
   _camvane_tsan_test(${name} "${A_TSAN}" "${A_LABELS}")
 endfunction()
 

@@ -15,25 +15,9 @@
 #include "QCameraConnectedStateWidget.h"
 #include "QTableWidgetLineDelegate.h"
 #include "Screenshots.h"
+#include "StateCellProbe.h"
 
 namespace {
-
-QLabel* LabelOf(QCameraConnectedStateWidget& cell) { return cell.findChild<QLabel*>(); }
-
-bool ShowsImage(QCameraConnectedStateWidget& cell, const char* resource)
-{
-    const QLabel* label = LabelOf(cell);
-    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
-    return label->movie() == nullptr && !shown.isNull() &&
-           shown.toImage() == QPixmap(QString::fromLatin1(resource)).toImage();
-}
-
-bool ShowsAnimation(QCameraConnectedStateWidget& cell)
-{
-    const QMovie* movie = LabelOf(cell)->movie();
-    return movie != nullptr && movie->fileName() == QStringLiteral(":/state/reboot") &&
-           movie->state() == QMovie::Running;
-}
 
 TEST(StateCellTest, EachStateShowsItsPicture)
 {

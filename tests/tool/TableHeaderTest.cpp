@@ -12,7 +12,8 @@
 #include "Linguaset.h"
 #include "PixelProbe.h"
 #include "Screenshots.h"
-#include "StubSdk.h"
+#include "ComboKeys.h"
+#include "FakeSearch.h"
 #include "TableHeaderForm.h"
 
 namespace {
@@ -24,15 +25,6 @@ QStringList Items(const QComboBox* box)
         items << box->itemText(i);
     }
     return items;
-}
-
-// Chooses the item as a user does with the keyboard on the focused box.
-void ChooseByKeys(QComboBox* box, int index)
-{
-    QTest::keyClick(box, Qt::Key_Home);
-    for (int i = 0; i < index; ++i) {
-        QTest::keyClick(box, Qt::Key_Down);
-    }
 }
 
 class TableHeaderTest : public ::testing::Test {
@@ -47,7 +39,7 @@ protected:
     void TearDown() override
     {
         Linguaset::GetInstance()->TranslationLan(0);
-        SetStubFoundModels({});
+        fakesdk::Reset();
     }
 
     QWidget m_host;
@@ -100,7 +92,7 @@ TEST_F(TableHeaderTest, AddModelSkipsExactDuplicatesOnly)
 
 TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels)
 {
-    SetStubFoundModels({"IPC7000", "IPC9000"});
+    ASSERT_TRUE(SearchWithModels({"IPC7000", "IPC9000"}));
     for (const char* name : {"IPC7000", "IPC9000", "not found this time"}) {
         m_header.AddModel(QString::fromLatin1(name));
     }
@@ -163,7 +155,7 @@ TEST_F(TableHeaderTest, InitStyleAddsTheRightBorder)
 TEST_F(TableHeaderTest, HeaderScreenshots)
 {
     const char* const languages[] = {"en", "de", "es"};
-    SetStubFoundModels({"IPC7000"});
+    ASSERT_TRUE(SearchWithModels({"IPC7000"}));
     m_header.AddModel(QStringLiteral("IPC7000"));
     m_header.InitStyle();
     m_host.resize(464, 40);

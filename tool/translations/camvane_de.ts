@@ -73,4 +73,25 @@
       <translation>OK</translation>
     </message>
   </context>
+  <context>
+    <name>BaseSettingForm</name>
+    <message>
+      <source>All</source>
+      <translation>Alle</translation>
+    </message>
+  </context>
+  <context>
+    <name>BaseSettingTab</name>
+    <message>
+      <source>Please selected device and try again!</source>
+      <translation>Bitte wählen Sie ein Gerät aus und versuchen Sie es erneut!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+  </context>
 </TS>

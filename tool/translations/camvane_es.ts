@@ -73,4 +73,25 @@
       <translation>Aceptar</translation>
     </message>
   </context>
+  <context>
+    <name>BaseSettingForm</name>
+    <message>
+      <source>All</source>
+      <translation>Todos</translation>
+    </message>
+  </context>
+  <context>
+    <name>BaseSettingTab</name>
+    <message>
+      <source>Please selected device and try again!</source>
+      <translation>¡Seleccione un dispositivo e inténtelo de nuevo!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+  </context>
 </TS>

@@ -1,0 +1,221 @@
+// The reboot watcher: its pauses, its order, its queue and its stops, with
+// short timings (a 200 ms wake pause, 50 ms between requests).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "DeviceLists.h"
+#include "DeviceMetaType.h"
+#include "FakeCameras.h"
+#include "IDevice.h"
+#include "RebootThread.h"
+#include "ToolTimings.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kWake = 200ms;
+constexpr auto kGap = 50ms;
+// Scheduling under the sanitizers on a loaded machine; still less than one
+// wake pause, so an extra pause never passes for slack.
+constexpr auto kSlack = 100ms;
+
+class RebootWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakesdk::Reset();
+        ToolTimings timings;
+        timings.rebootWakePause = kWake;
+        timings.rebootRequestGap = kGap;
+        SetToolTimings(timings);
+        RegisterDeviceMetaType();
+        m_watcher = std::make_unique<RebootThread>();
+        QObject::connect(
+            m_watcher.get(), &RebootThread::SigSingleDeviceFinishRefresh, &m_receiver,
+            [this](IDevice* device) { m_signalled.push_back(device); }, Qt::QueuedConnection);
+    }
+    void TearDown() override
+    {
+        for (fakesdk::Camera* camera : m_cameras) {
+            camera->ReleaseAll();
+        }
+        m_watcher.reset();
+        SetToolTimings(ToolTimings());
+        fakesdk::Reset();
+    }
+
+    std::vector<IDevice*> Cameras(int count, bool answering)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_cameras.push_back(&fakesdk::AddCamera(CameraNumber(i)));
+            if (!answering) {
+                m_cameras.back()->SetResult(fakesdk::Op::RefreshCapabilities, DEVICE_ERR_CAPABILITIES);
+            }
+        }
+        EXPECT_TRUE(SearchNow());
+        std::vector<IDevice*> devices;
+        for (const auto& entry : SameSegmentMap()) {
+            // A capabilities request needs credentials.
+            entry.second->SetUserName("admin");
+            entry.second->SetPassword("secret");
+            devices.push_back(entry.second);
+        }
+        return devices;
+    }
+
+    void ProcessFor(std::chrono::milliseconds time)
+    {
+        const auto end = Clock::now() + time;
+        while (Clock::now() < end) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    std::unique_ptr<RebootThread> m_watcher;
+    QObject m_receiver;
+    std::vector<IDevice*> m_signalled;
+    std::vector<fakesdk::Camera*> m_cameras;
+};
+
+TEST_F(RebootWatcherTest, CamerasThatDoNotAnswerAreAskedInTurnAfterTheWakePause)
+{
+    const std::vector<IDevice*> devices = Cameras(3, false);
+    m_watcher->Start();
+    std::this_thread::sleep_for(20ms); // waiting on the empty queue
+    const auto added = Clock::now();
+    for (IDevice* device : devices) {
+        m_watcher->AddDevice(device);
+    }
+    const auto times = CallTimes("RefreshCapabilities", 7, 5s);
+    ASSERT_EQ(times.size(), 7u);
+    EXPECT_GE(times[0].first - added, kWake);
+    EXPECT_LT(times[0].first - added, kWake + kSlack);
+    for (size_t i = 0; i < times.size(); ++i) {
+        EXPECT_EQ(times[i].second, MacOf(static_cast<int>(i % 3))) << i;
+        // A poll sees a call late, never early.
+        const int n = static_cast<int>(i);
+        EXPECT_GE(times[i].first - added, kWake + n * kGap) << i;
+        EXPECT_LT(times[i].first - added, kWake + n * (kGap + kSlack) + kSlack) << i;
+    }
+    ProcessFor(10ms);
+    EXPECT_TRUE(m_signalled.empty());
+}
+
+TEST_F(RebootWatcherTest, AnAdditionDuringThePauseDoesNotCutItShort)
+{
+    const std::vector<IDevice*> devices = Cameras(2, true);
+    m_watcher->Start();
+    std::this_thread::sleep_for(20ms);
+    const auto added = Clock::now();
+    m_watcher->AddDevice(devices[0]);
+    std::this_thread::sleep_for(kWake / 2);
+    m_watcher->AddDevice(devices[1]);
+    const auto times = CallTimes("RefreshCapabilities", 2, 5s);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_GE(times[0].first - added, kWake);
+    EXPECT_GE(times[1].first - added, kWake + kGap); // a poll sees a call late, never early
+}
+
+TEST_F(RebootWatcherTest, ACameraQueuedTwiceIsSignalledTwice)
+{
+    const std::vector<IDevice*> devices = Cameras(1, true);
+    m_watcher->Start();
+    m_watcher->AddDevice(devices[0]);
+    m_watcher->AddDevice(devices[0]);
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetChanged", 2, 5s));
+    ProcessFor(20ms);
+    EXPECT_EQ(m_signalled, (std::vector<IDevice*>{devices[0], devices[0]}));
+    EXPECT_EQ(fakesdk::CallsOf("SetChanged").back().args, "false");
+    EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 2u);
+}
+
+TEST_F(RebootWatcherTest, ACameraQueuedBetweenRequestsWaitsOnlyTheGap)
+{
+    const std::vector<IDevice*> devices = Cameras(2, false);
+    m_cameras[0]->Hold(fakesdk::Op::RefreshCapabilities);
+    m_watcher->Start();
+    m_watcher->AddDevice(devices[0]);
+    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 5s));
+    // Queued during the request, before the camera that failed goes back to
+    // the end; the queue is not empty, so there is no wake pause.
+    m_watcher->AddDevice(devices[1]);
+    m_cameras[0]->Release(fakesdk::Op::RefreshCapabilities);
+    const auto times = CallTimes("RefreshCapabilities", 3, 5s);
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_EQ(times[1].second, MacOf(1));
+    EXPECT_EQ(times[2].second, MacOf(0));
+    EXPECT_LT(times[1].first - times[0].first, kGap + kSlack);
+}
+
+TEST_F(RebootWatcherTest, ClearDuringTheWakePauseAsksNothing)
+{
+    const std::vector<IDevice*> devices = Cameras(1, true);
+    m_watcher->Start();
+    std::this_thread::sleep_for(20ms); // waiting on the empty queue
+    m_watcher->AddDevice(devices[0]);
+    std::this_thread::sleep_for(kWake / 4);
+    m_watcher->ClearDevices();
+    std::this_thread::sleep_for(kWake * 2);
+    EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 0u);
+    EXPECT_TRUE(m_watcher->IsActive()); // waiting again
+}
+
+TEST_F(RebootWatcherTest, StopEndsEveryWaitAtOnce)
+{
+    const std::vector<IDevice*> devices = Cameras(1, false);
+    for (int phase = 0; phase < 2; ++phase) {
+        m_watcher->Start();
+        std::this_thread::sleep_for(20ms); // waiting on the empty queue
+        if (phase == 1) {
+            m_watcher->AddDevice(devices[0]); // now in the wake pause
+            std::this_thread::sleep_for(20ms);
+        }
+        const auto stopped = Clock::now();
+        m_watcher->Stop();
+        m_watcher->Join();
+        EXPECT_LT(Clock::now() - stopped, kSlack) << phase;
+        EXPECT_FALSE(m_watcher->IsActive()) << phase;
+    }
+    EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 0u);
+}
+
+TEST_F(RebootWatcherTest, StopDuringARequestDropsTheCamera)
+{
+    const std::vector<IDevice*> devices = Cameras(1, true);
+    m_cameras[0]->Hold(fakesdk::Op::RefreshCapabilities);
+    m_watcher->Start();
+    m_watcher->AddDevice(devices[0]);
+    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 5s));
+    m_watcher->Stop();
+    m_cameras[0]->Release(fakesdk::Op::RefreshCapabilities);
+    m_watcher->JoinWithoutLimit();
+    ProcessFor(20ms);
+    EXPECT_TRUE(m_signalled.empty());
+    EXPECT_EQ(fakesdk::CountCalls("SetChanged"), 0u);
+
+    // The next run starts with an empty queue: the camera was not put back.
+    m_watcher->Start();
+    std::this_thread::sleep_for(kWake + kGap);
+    EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 1u);
+}
+
+TEST_F(RebootWatcherTest, StartLeavesAnActiveRunAndReplacesAStoppingOne)
+{
+    const std::vector<IDevice*> devices = Cameras(1, true);
+    m_watcher->Start();
+    m_watcher->AddDevice(devices[0]);
+    m_watcher->Start(); // active and not stopping: the same run goes on
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetChanged", 1, 5s));
+    m_watcher->Stop();
+    m_watcher->Start(); // waits for the stopping run, then a new one
+    m_watcher->AddDevice(devices[0]);
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetChanged", 2, 5s));
+    ProcessFor(20ms);
+    EXPECT_EQ(m_signalled.size(), 2u);
+}
+
+} // namespace

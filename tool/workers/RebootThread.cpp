@@ -1,0 +1,105 @@
+#include "RebootThread.h"
+
+#include "IDevice.h"
+#include "ToolTimings.h"
+
+RebootThread g_rebootThread;
+
+RebootThread::RebootThread() = default;
+
+RebootThread::~RebootThread() { StopAndJoin(); }
+
+void RebootThread::Start()
+{
+    if (IsActive()) {
+        bool stopping = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            stopping = m_stop;
+        }
+        if (!stopping) {
+            return;
+        }
+        JoinWithoutLimit();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = false;
+    }
+    Launch();
+}
+
+void RebootThread::AddDevice(IDevice* device)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_devices.push_back(device);
+    m_condition.notify_one();
+}
+
+void RebootThread::ClearDevices()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_devices.clear();
+}
+
+void RebootThread::WakeForStop() { m_condition.notify_all(); }
+
+bool RebootThread::StopCheck()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return ConsumeStopLocked();
+}
+
+bool RebootThread::SleepUnlessStopped(std::chrono::milliseconds pause)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_condition.wait_for(lock, pause, [this] { return m_stop; });
+    return ConsumeStopLocked();
+}
+
+void RebootThread::Run()
+{
+    const ToolTimings timings = CurrentToolTimings();
+    for (;;) {
+        bool woken = false;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_devices.empty()) {
+                m_condition.wait(lock, [this] { return m_stop || !m_devices.empty(); });
+                woken = true;
+            }
+            if (ConsumeStopLocked()) {
+                return;
+            }
+        }
+        if (woken && SleepUnlessStopped(timings.rebootWakePause)) {
+            return;
+        }
+        if (StopCheck()) {
+            return;
+        }
+        IDevice* device = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_devices.empty()) {
+                continue;
+            }
+            device = m_devices.front();
+            m_devices.pop_front();
+        }
+        const int result = device->RefreshCapabilities();
+        if (StopCheck()) {
+            return;
+        }
+        if (result == DEVICE_OK) {
+            device->SetChanged(false);
+            emit SigSingleDeviceFinishRefresh(device);
+        } else {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_devices.push_back(device);
+        }
+        if (StopCheck() || SleepUnlessStopped(timings.rebootRequestGap)) {
+            return;
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#include "SigDeviceConnectThread.h"
+
+#include <mutex>
+#include <utility>
+
+#include "DeviceLists.h"
+#include "IDevice.h"
+
+SigDeviceConnectThread::SigDeviceConnectThread(int id, std::function<void(SigDeviceConnectThread&)> onIdle)
+    : QObject(nullptr),
+      m_id(id),
+      m_onIdle(std::move(onIdle))
+{
+}
+
+SigDeviceConnectThread::~SigDeviceConnectThread() { Join(); }
+
+void SigDeviceConnectThread::Start(IDevice* device, const LoginCredentials& credentials)
+{
+    Join();
+    m_idle.store(false);
+    m_thread = std::thread([this, device, credentials] { Run(device, credentials); });
+}
+
+void SigDeviceConnectThread::Run(IDevice* device, const LoginCredentials& credentials)
+{
+    const bool ok = LoginDevice(device, credentials);
+    std::string version;
+    if (ok) {
+        device->SetConnectState(CONNECT_STATE_CONNECTED);
+        device->SetMulticastMode(false);
+        device->RefreshAll();
+        version = device->GetFirmwareVersion();
+    } else if (device != nullptr) {
+        device->SetConnectState(CONNECT_STATE_FAILED);
+    }
+    if (device != nullptr) {
+        std::lock_guard<std::mutex> lock(g_deviceListMutex);
+        if (ok) {
+            AddConnectedDevice(device, version);
+            RemoveFailedDevice(device);
+        } else {
+            AddFailedDevice(device);
+        }
+    }
+    m_onIdle(*this);
+}
+
+void SigDeviceConnectThread::Join()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
