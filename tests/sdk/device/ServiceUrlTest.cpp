@@ -47,8 +47,9 @@ TEST(ServiceUrl, AddressesAreMovedOntoTheDevicesHost)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OnDeviceHost(c.url, "192.0.2.10"), c.expected) << c.url;
-        if (*c.expected)
+        if (*c.expected) {
             EXPECT_EQ(HostOfUrl(c.expected), "192.0.2.10") << c.url;
+        }
     }
     EXPECT_EQ(OnDeviceHost("http://192.0.2.10/x", ""), "");
 }
