@@ -145,6 +145,7 @@ int ONVIFDevice::QueryIdentity(DeviceIdentity* out)
 
 int ONVIFDevice::Login()
 {
+    OperationLock operation(m_operationMutex);
     if (m_loggedIn)
         return DEVICE_OK;
 
@@ -177,6 +178,7 @@ int ONVIFDevice::Login()
 
 int ONVIFDevice::RefreshCapabilities()
 {
+    OperationLock operation(m_operationMutex);
     ServiceAddresses services;
     int rc = QueryCapabilities(&services);
     if (rc == 0) {
@@ -188,6 +190,7 @@ int ONVIFDevice::RefreshCapabilities()
 
 std::string ONVIFDevice::GetHostname()
 {
+    OperationLock operation(m_operationMutex);
     std::string name;
     QueryHostname(kHostnameMax, &name);
     return name;
@@ -195,6 +198,7 @@ std::string ONVIFDevice::GetHostname()
 
 int ONVIFDevice::SetHostname(std::string name)
 {
+    OperationLock operation(m_operationMutex);
     if (WriteHostname(name) != 0)
         return DEVICE_ERR_SET_HOSTNAME;
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -204,6 +208,7 @@ int ONVIFDevice::SetHostname(std::string name)
 
 std::string ONVIFDevice::RefreshFirmwareVersion()
 {
+    OperationLock operation(m_operationMutex);
     DeviceIdentity identity;
     if (QueryIdentity(&identity) != 0)
         return {};
@@ -214,6 +219,7 @@ std::string ONVIFDevice::RefreshFirmwareVersion()
 
 int ONVIFDevice::RefreshAll()
 {
+    OperationLock operation(m_operationMutex);
     std::string name = GetHostname();
     std::string firmware = GetFirmwareVersion();
     {

@@ -14,8 +14,12 @@
 // multicast address assignment while in multicast mode). How long each call
 // blocks, and who may call what from which thread: include/THREADS.md.
 //
-// The cached texts and records are guarded by one mutex, taken only to copy
-// them in or out and never across a request.
+// Every operation that talks to the camera holds the device's operation lock
+// for its whole run: one device's operations run one after another, so their
+// requests never interleave and none overwrites another's results half-way.
+// The cached texts and records are guarded by a second mutex, taken only to
+// copy them in or out and never across a request; the cached getters take
+// only that one and stay instant.
 class ONVIFDevice final : public IDevice {
 public:
     explicit ONVIFDevice(const DiscoverDeviceInfo* record);
@@ -125,6 +129,12 @@ private:
     void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
     int DoUpgradeFirmware(const std::wstring& path);
+
+    // Held across each operation that sends. Recursive because RefreshAll
+    // runs other operations; always taken before m_mutex, never while it is
+    // held. Devices have their own and never wait for each other.
+    std::recursive_mutex m_operationMutex;
+    using OperationLock = std::lock_guard<std::recursive_mutex>;
 
     std::mutex m_mutex; // guards every string and record below
     std::string m_userName;

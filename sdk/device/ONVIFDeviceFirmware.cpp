@@ -9,7 +9,11 @@
 #include <cstdint>
 #include <thread>
 
-int ONVIFDevice::UpgradeFirmware(std::wstring path) { return DoUpgradeFirmware(path); }
+int ONVIFDevice::UpgradeFirmware(std::wstring path)
+{
+    OperationLock operation(m_operationMutex);
+    return DoUpgradeFirmware(path);
+}
 
 int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
 {

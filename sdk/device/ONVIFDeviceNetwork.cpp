@@ -45,6 +45,7 @@ bool ReadAddress(const NetworkInterfaceRecord& nic, bool* dhcp, std::string* ip,
 
 int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway)
 {
+    OperationLock operation(m_operationMutex);
     bool answered = false;
     int rc = Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
         std::vector<NetworkInterfaceRecord> interfaces;
@@ -83,6 +84,7 @@ void ONVIFDevice::RecordNetworkChange(bool dhcp, const std::string& ip, const st
 int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
                             std::string gateway, bool* rebootNeeded)
 {
+    OperationLock operation(m_operationMutex);
     if (m_multicastMode) {
         if (AssignAddressByMulticast(localIp, dhcp, ip, mask, gateway, rebootNeeded) != 0)
             return DEVICE_ERR_SET_NETWORK;
@@ -100,6 +102,7 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
 
 int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
 {
+    OperationLock operation(m_operationMutex);
     bool rebootNeeded = false;
     if (m_multicastMode) {
         if (AssignAddressByMulticast(localIp, dhcp, "", "", "", &rebootNeeded) != 0)
@@ -121,6 +124,7 @@ int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
 
 int ONVIFDevice::GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2)
 {
+    OperationLock operation(m_operationMutex);
     std::optional<DnsInformation> info;
     if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
             return client.GetDNS(at, &info);
@@ -143,6 +147,7 @@ int ONVIFDevice::GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2)
 
 int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
 {
+    OperationLock operation(m_operationMutex);
     std::vector<std::string> manual;
     for (const std::string* text : {&dns1, &dns2}) {
         if (!fromDhcp && !text->empty())
@@ -164,6 +169,7 @@ int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
 
 int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool daylightSavings)
 {
+    OperationLock operation(m_operationMutex);
     DateTimeSettings settings;
     settings.ntp = dateTimeType == 1;
     settings.daylightSavings = daylightSavings;
@@ -177,6 +183,7 @@ int ONVIFDevice::SetTimeSettings(std::string timeZone, int dateTimeType, bool da
 
 int ONVIFDevice::SetNTP(bool fromDhcp, const char* server)
 {
+    OperationLock operation(m_operationMutex);
     try {
         if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
                 return client.SetNTP(at, fromDhcp, server);

@@ -21,6 +21,7 @@ bool UsesH265(const std::string& extensionUrl)
 
 int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
 {
+    OperationLock operation(m_operationMutex);
     int rc = Ask<OnvifMediaClient>(
         &Access::mediaXAddr, [&](OnvifMediaClient& media, const char* at, const Access& access) -> int {
             std::vector<MediaProfile> profiles;
@@ -51,6 +52,7 @@ int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
 
 int ONVIFDevice::SetVideoFormat(int format)
 {
+    OperationLock operation(m_operationMutex);
     AnalogVideoMode mode;
     const char* text;
     if (format == VIDEO_FORMAT_NTSC) {
@@ -74,6 +76,7 @@ int ONVIFDevice::SetVideoFormat(int format)
 
 int ONVIFDevice::GetVideoFormat(int* format)
 {
+    OperationLock operation(m_operationMutex);
     AnalogVideoMode mode{};
     if (Ask<OnvifExtensionClient>(&Access::extensionUrl, [&](OnvifExtensionClient& client, const char* at) {
             return client.GetVideoFormat(at, &mode);
