@@ -44,6 +44,7 @@ void BaseThread::Launch()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_finished = false;
+        m_stopConsumed = false;
     }
     m_thread = std::thread([this] {
         Run();
@@ -68,5 +69,6 @@ bool BaseThread::ConsumeStopLocked()
         return false;
     }
     m_stop = false;
+    m_stopConsumed = true;
     return true;
 }

@@ -41,6 +41,9 @@ protected:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     bool m_stop = false;
+    // Under m_mutex: the current run has consumed a stop and is ending, so it
+    // must not be taken for a run that goes on.
+    bool m_stopConsumed = false;
 
 private:
     std::condition_variable m_finishedCondition;

@@ -15,7 +15,7 @@ void RebootThread::Start()
         bool stopping = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            stopping = m_stop;
+            stopping = m_stop || m_stopConsumed;
         }
         if (!stopping) {
             return;
