@@ -10,6 +10,7 @@
 #include <set>
 
 #include "BaseSettingTab.h"
+#include "SettingTabManager.h"
 #include "CameraIconState.h"
 #include "DeviceLists.h"
 #include "DeviceSelection.h"
@@ -457,6 +458,7 @@ void BaseSettingForm::ResetDevices()
     g_rebootThread.ClearDevices();
     ClearDeviceLists();
     DeviceSelection::GetInstance()->Clear();
+    SettingTabManager::GetInstance()->ForgetDevice();
     BaseSettingTab::ForgetAllDevices();
     for (BaseSettingForm* page : LivePages()) {
         QCoreApplication::removePostedEvents(page, QEvent::MetaCall);

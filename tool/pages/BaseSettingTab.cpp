@@ -3,6 +3,7 @@
 #include <set>
 
 #include "DeviceSelection.h"
+#include "SettingTabManager.h"
 #include "TipDlg.h"
 
 namespace {
@@ -27,7 +28,11 @@ BaseSettingTab::BaseSettingTab(QWidget* parent)
     LiveTabs().insert(this);
 }
 
-BaseSettingTab::~BaseSettingTab() { LiveTabs().erase(this); }
+BaseSettingTab::~BaseSettingTab()
+{
+    SettingTabManager::GetInstance()->UnregisterTab(this);
+    LiveTabs().erase(this);
+}
 
 void BaseSettingTab::SetDevice(IDevice* device)
 {

@@ -1,0 +1,5 @@
+#include "BatchNTPForm.h"
+
+BatchNTPForm::BatchNTPForm(QWidget* parent) : BaseSettingTab(parent) {}
+
+BatchNTPForm::~BatchNTPForm() = default;

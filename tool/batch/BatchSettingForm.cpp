@@ -1,0 +1,5 @@
+#include "BatchSettingForm.h"
+
+BatchSettingForm::BatchSettingForm(QWidget* parent) : BaseSettingForm(parent) {}
+
+BatchSettingForm::~BatchSettingForm() = default;

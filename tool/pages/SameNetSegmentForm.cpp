@@ -1,0 +1,5 @@
+#include "SameNetSegmentForm.h"
+
+SameNetSegmentForm::SameNetSegmentForm(QWidget* parent) : QWidget(parent) {}
+
+SameNetSegmentForm::~SameNetSegmentForm() = default;

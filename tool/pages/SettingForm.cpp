@@ -1,0 +1,7 @@
+#include "SettingForm.h"
+
+SettingForm::SettingForm(QWidget* parent) : BaseSettingForm(parent) {}
+
+SettingForm::~SettingForm() = default;
+
+void SettingForm::ShowCurrentTab() {}
