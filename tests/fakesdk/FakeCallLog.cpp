@@ -23,7 +23,9 @@ bool KnownOperation(const std::string& op)
                                      "GetDeviceMap", "FindDevice", "GetFoundModels", "SetLocalIP", "OnSearchFinished",
                                      // the stream layer
                                      "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
-                                     "SetPlayWindow"};
+                                     "SetPlayWindow",
+                                     // what a test writes in between, such as a worker's wait
+                                     "Wait"};
         for (int i = 0; i < kOpCount; ++i)
             all.insert(OpName(static_cast<Op>(i)));
         return all;
@@ -92,6 +94,12 @@ bool WaitForCalls(const std::string& op, size_t count, std::chrono::milliseconds
     CheckKnown(op);
     std::unique_lock<std::mutex> lock(g_mutex);
     return g_added.wait_for(lock, timeout, [&] { return CountLocked(op, object) >= count; });
+}
+
+void LogTestEvent(const std::string& object, const std::string& op, const std::string& args)
+{
+    CheckKnown(op);
+    Log(object, op, args);
 }
 
 void ClearCalls()

@@ -186,6 +186,9 @@ CAMVANE_EXPORT size_t CountCalls(const std::string& op, const std::string& objec
 CAMVANE_EXPORT bool WaitForCalls(const std::string& op, size_t count, std::chrono::milliseconds timeout,
                                  const std::string& object = {});
 CAMVANE_EXPORT void ClearCalls();
+// A test's own entry, in arrival order with the calls: "Wait" with the worker's
+// name as object and the duration in milliseconds as args, for a recording clock.
+CAMVANE_EXPORT void LogTestEvent(const std::string& object, const std::string& op, const std::string& args);
 
 // Back to an empty world: releases every latch, releases the SDK object if one
 // lives (so no program object may still use it), removes the cameras, empties
