@@ -99,7 +99,7 @@ bool WaitForCalls(const std::string& op, size_t count, std::chrono::milliseconds
 void LogTestEvent(const std::string& object, const std::string& op, const std::string& args)
 {
     CheckKnown(op);
-    Log(object, op, args);
+    detail::Log(object, op, args);
 }
 
 void ClearCalls()
