@@ -68,6 +68,15 @@ void BaseSettingTab::ForgetAllDevices()
     }
 }
 
+void BaseSettingTab::StopAllWorkers()
+{
+    for (BaseSettingTab* tab : LiveTabs()) {
+        tab->StopWorkers();
+    }
+}
+
+void BaseSettingTab::StopWorkers() {}
+
 void BaseSettingTab::OnUpdatePromptInfo(IDevice*, bool) {}
 
 void BaseSettingTab::LoadDevice() {}

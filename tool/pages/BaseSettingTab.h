@@ -24,6 +24,9 @@ public:
     // Every tab that exists lets go of its camera and forgets the previous
     // one: a search is starting and will delete them.
     static void ForgetAllDevices();
+    // Every tab that exists stops and joins its worker threads: the window is
+    // closing and the SDK is released next.
+    static void StopAllWorkers();
 
     IDevice* Device() const { return m_device; }
     IDevice* LastDevice() const { return m_lastDevice; }
@@ -40,6 +43,8 @@ public slots:
 
 protected:
     virtual void LoadDevice();
+    // Stops and joins the tab's own worker threads, if it has any; called on the GUI thread.
+    virtual void StopWorkers();
     virtual void UnloadDevice();
 
     IDevice* m_device = nullptr;
