@@ -92,8 +92,8 @@ public:
             return;
         std::sort(r.begin(), r.end());
         const size_t m = r.size() / 2;
-        std::printf("  speed of %s against %s, round by round: median %.3f  best %.3f\n", name.c_str(),
-                    against.c_str(), r.size() % 2 ? r[m] : (r[m - 1] + r[m]) / 2, r.back());
+        std::printf("  speed of %s against %s, round by round: median %.3f  best %.3f\n", name.c_str(), against.c_str(),
+                    r.size() % 2 ? r[m] : (r[m - 1] + r[m]) / 2, r.back());
     }
 
 private:
