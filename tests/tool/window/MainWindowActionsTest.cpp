@@ -124,10 +124,15 @@ TEST_F(MainWindowActionsTest, BusyOverlayTakesAllInputUntilThePageIsReady)
 
 TEST_F(MainWindowActionsTest, SearchAndLoginHandTheirValuesOnAsTheyAre)
 {
+    // A camera that refused the first login and whose second login is held
+    // keeps the login run, and so the overlay, up.
+    fakesdk::Camera& camera = fakesdk::AddCamera(CameraNumber(0));
+    camera.SetResult(fakesdk::Op::Login, DEVICE_ERR_CAPABILITIES);
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(fakesdk::WaitForSearches(1, 5s));
-    QTest::qWait(20);
-    PageRunEnds(SinglePage());
+    // The page's own login run ends the first search's overlay.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 10000));
+    camera.Hold(fakesdk::Op::Login);
 
     Type("m_userLineEdit", QStringLiteral(" admin "));
     Type("m_pwdLineEdit", QString());
@@ -136,8 +141,8 @@ TEST_F(MainWindowActionsTest, SearchAndLoginHandTheirValuesOnAsTheyAre)
     EXPECT_EQ(g_loginPassword, QString());
     EXPECT_TRUE(Overlay()->isVisible());
     EXPECT_FALSE(ArvFileExists(QStringLiteral("account.dt"))); // nothing is saved at login
-    PageRunEnds(SinglePage());
-    EXPECT_FALSE(Overlay()->isVisible());
+    camera.Release(fakesdk::Op::Login);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 10000));
 
     Click("m_batchSetBtn");
     fakesdk::ClearCalls();
