@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "DiffNetSegmentForm.h"
+#include "LoggingRealClock.h"
 #include "PixelProbe.h"
 #include "RecordingClock.h"
 #include "Screenshots.h"
@@ -22,27 +23,15 @@ using namespace std::chrono_literals;
 
 const QString kDeselected = QStringLiteral("The camera was deselected, the result of its upgrade is not shown.");
 
-// A clock that logs each wait like the recording one and then really waits,
-// so that a test knows when the worker has begun its wait.
-class LoggingRealClock : public ToolClock {
-public:
-    LoggingRealClock() { SetToolClock(this); }
-    ~LoggingRealClock() override { SetToolClock(nullptr); }
-
-    bool WaitUnlessStopped(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
-                           std::chrono::milliseconds pause, const std::function<bool()>& stopped,
-                           const char* who) override
-    {
-        fakesdk::LogTestEvent(who, "Wait", std::to_string(pause.count()));
-        return ToolClock::WaitUnlessStopped(lock, condition, pause, stopped, who);
-    }
-};
-
 class UpgradeTabTest : public TabFixture<SetUpgradeForm> {
 protected:
     void SetUp() override
     {
         TabFixture::SetUp();
+        // Timings change only before the page's and the tab's workers exist.
+        ToolTimings timings = CurrentToolTimings();
+        ChangeTimings(timings);
+        SetToolTimings(timings);
         ASSERT_TRUE(m_files.isValid());
         WriteFile("good.bin", "firmware image");
         WriteFile("empty.bin", "");
@@ -54,6 +43,8 @@ protected:
         ASSERT_TRUE(Search());
         ASSERT_NO_FATAL_FAILURE(OpenTab(530, 358));
     }
+
+    virtual void ChangeTimings(ToolTimings&) {}
 
     QString FilePath(const char* name) const { return m_files.filePath(QString::fromLatin1(name)); }
     void WriteFile(const char* name, const QByteArray& content)
@@ -108,13 +99,10 @@ protected:
         ClickOn("m_pushButtonUpgrade");
     }
 
-    // Starts an upgrade whose install wait really lasts `wait` (with a
-    // LoggingRealClock installed) and returns once the worker waits.
-    void StartUpgradeIntoItsWait(std::chrono::milliseconds wait)
+    // Starts an upgrade (with a LoggingRealClock installed) and returns once
+    // the worker waits.
+    void StartUpgradeIntoItsWait()
     {
-        ToolTimings timings = CurrentToolTimings();
-        timings.upgradeInstallWait = wait;
-        SetToolTimings(timings);
         StartUpgrade();
         ASSERT_TRUE(fakesdk::WaitForCalls("Wait", 1, 5s, "UpgradeWorker"));
     }
@@ -134,6 +122,21 @@ protected:
     }
 
     QTemporaryDir m_files;
+};
+
+// The install wait lasts as long as a real one would or longer: only a stop ends it.
+class UpgradeTabLongWaitTest : public UpgradeTabTest {
+    void ChangeTimings(ToolTimings& timings) override { timings.upgradeInstallWait = 10min; }
+};
+
+// An install wait that ends soon: a worker left running asks the camera.
+class UpgradeTabShortWaitTest : public UpgradeTabTest {
+    void ChangeTimings(ToolTimings& timings) override { timings.upgradeInstallWait = 1s; }
+};
+
+// A bar that grows 10 ms a step, to be seen in a screenshot.
+class UpgradeTabScreenshotTest : public UpgradeTabTest {
+    void ChangeTimings(ToolTimings& timings) override { timings.upgradeBarDuration = 3500ms; }
 };
 
 TEST_F(UpgradeTabTest, ChecksComeInOrderAndOnlyAReadableFileOfACameraLoggedInIsSent)
@@ -259,10 +262,10 @@ TEST_F(UpgradeTabTest, ASecondClickDuringAnUpgradeStartsNothing)
     EXPECT_EQ(fakesdk::CountCalls("UpgradeFirmware"), 1u);
 }
 
-TEST_F(UpgradeTabTest, ASearchDuringTheInstallWaitEndsTheWorkerBeforeTheCamerasGo)
+TEST_F(UpgradeTabLongWaitTest, ASearchDuringTheInstallWaitEndsTheWorkerBeforeTheCamerasGo)
 {
     LoggingRealClock clock;
-    ASSERT_NO_FATAL_FAILURE(StartUpgradeIntoItsWait(10min)); // a stop must wake it
+    ASSERT_NO_FATAL_FAILURE(StartUpgradeIntoItsWait()); // a stop must wake it
 
     ASSERT_TRUE(Search()); // deletes the camera the worker held
     EXPECT_EQ(fakesdk::CountCalls("RefreshFirmwareVersion"), 0u);
@@ -306,10 +309,10 @@ TEST_F(UpgradeTabTest, AVerdictAlreadyPostedForTheCameraLetGoIsDropped)
     EXPECT_EQ(Child<QLabel>("m_labelCurrentVersion")->text(), QStringLiteral("V1.5.0"));
 }
 
-TEST_F(UpgradeTabTest, ClosingTheWindowDuringTheInstallWaitEndsTheWorker)
+TEST_F(UpgradeTabShortWaitTest, ClosingTheWindowDuringTheInstallWaitEndsTheWorker)
 {
     LoggingRealClock clock;
-    ASSERT_NO_FATAL_FAILURE(StartUpgradeIntoItsWait(1s));
+    ASSERT_NO_FATAL_FAILURE(StartUpgradeIntoItsWait());
 
     BaseSettingTab::StopAllWorkers(); // as the window does before it releases the SDK
     // A worker left running would ask the camera after its wait.
@@ -317,11 +320,8 @@ TEST_F(UpgradeTabTest, ClosingTheWindowDuringTheInstallWaitEndsTheWorker)
     EXPECT_EQ(fakesdk::CountCalls("RefreshFirmwareVersion"), 0u);
 }
 
-TEST_F(UpgradeTabTest, ScreenshotsOfTheTabAndItsOverlayInEachLanguage)
+TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)
 {
-    ToolTimings timings = CurrentToolTimings();
-    timings.upgradeBarDuration = 3500ms; // 10 ms a step
-    SetToolTimings(timings);
     fakesdk::Camera* camera = fakesdk::FindCamera(MacOf(0));
     const char* const languages[] = {"en", "de", "es"};
     Select(0);
