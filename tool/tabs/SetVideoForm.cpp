@@ -49,6 +49,7 @@ void SetVideoForm::StopStream(IStreamManager* streams)
         }
     }
     m_stream = nullptr;
+    m_windowGiven = false;
 }
 
 void SetVideoForm::LoadDevice()
@@ -95,13 +96,15 @@ void SetVideoForm::OnUpdateUI()
         return;
     }
     m_stream->SetPlayWindow(static_cast<OrvWindowHandle>(m_lblVideo->winId()));
+    m_windowGiven = true;
     m_stream->Play();
 }
 
 void SetVideoForm::OnVideoWindowChanged()
 {
-    // Asking winId() here would make a window while Qt is destroying one.
-    if (m_stream != nullptr) {
+    // Asking winId() here would make a window while Qt is destroying one. The
+    // first window is made by OnUpdateUI, which hands it over itself.
+    if (m_stream != nullptr && m_windowGiven) {
         m_stream->SetPlayWindow(static_cast<OrvWindowHandle>(m_lblVideo->internalWinId()));
     }
 }

@@ -44,5 +44,6 @@ private:
 
     std::string m_streamUrl;
     IOrvStream* m_stream = nullptr; // null once released: the manager has freed it
+    bool m_windowGiven = false;     // m_stream draws into the video area's window
     bool m_formReady = false;
 };
