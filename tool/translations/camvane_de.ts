@@ -277,6 +277,13 @@
     </message>
   </context>
   <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Live-Video</translation>
+    </message>
+  </context>
+  <context>
     <name>SettingForm</name>
     <message>
       <source>Form</source>

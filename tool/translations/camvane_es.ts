@@ -277,6 +277,13 @@
     </message>
   </context>
   <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Vídeo en directo</translation>
+    </message>
+  </context>
+  <context>
     <name>SettingForm</name>
     <message>
       <source>Form</source>
