@@ -94,4 +94,11 @@
       <translation>Formular</translation>
     </message>
   </context>
+  <context>
+    <name>BatchPromptDlg</name>
+    <message>
+      <source>-_-</source>
+      <translation>-_-</translation>
+    </message>
+  </context>
 </TS>
