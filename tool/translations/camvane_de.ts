@@ -101,4 +101,159 @@
       <translation>-_-</translation>
     </message>
   </context>
+  <context>
+    <name>BatchNTPForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Time Zone</source>
+      <translation>Zeitzone</translation>
+    </message>
+    <message>
+      <source>Daylight Saving</source>
+      <translation>Sommerzeit</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>NTP Server</source>
+      <translation>NTP-Server</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>Please input NTP server and try again.</source>
+      <translation>Bitte geben Sie einen NTP-Server ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting NTP,please wait!</source>
+      <translation>%1/%2 Kamera(s): NTP wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set NTP completed!</source>
+      <translation>NTP-Einstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation>: Einstellung fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchPNForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>NTSC</source>
+      <translation>NTSC</translation>
+    </message>
+    <message>
+      <source>PAL</source>
+      <translation>PAL</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting Video Format,please wait!</source>
+      <translation>%1/%2 Kamera(s): Videoformat wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting PN,please wait!</source>
+      <translation>%1/%2 Kamera(s): PAL/NTSC wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set Video Format completed!</source>
+      <translation>Videoformat-Einstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation>: Einstellung fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchUpgradeForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Target File</source>
+      <translation>Zieldatei</translation>
+    </message>
+    <message>
+      <source>Browse</source>
+      <translation>Durchsuchen</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisieren</translation>
+    </message>
+    <message>
+      <source>Open Target File</source>
+      <translation>Zieldatei öffnen</translation>
+    </message>
+    <message>
+      <source>Please select target file!</source>
+      <translation>Bitte wählen Sie die Zieldatei aus!</translation>
+    </message>
+    <message>
+      <source>Please select device!</source>
+      <translation>Bitte wählen Sie ein Gerät aus!</translation>
+    </message>
+    <message>
+      <source>Not all devices are connected, please check!</source>
+      <translation>Nicht alle Geräte sind verbunden, bitte prüfen!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrading...</source>
+      <translation> Kamera(s) werden aktualisiert...</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade failed.</source>
+      <translation>Die Aktualisierung aller Kameras ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade success.
+</source>
+      <translation>Alle Kameras wurden erfolgreich aktualisiert.
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!</source>
+      <translation> Kamera(s) haben weiterhin dieselbe Version!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade success,
+</source>
+      <translation> Kamera(s) erfolgreich aktualisiert,
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!
+</source>
+      <translation> Kamera(s) haben weiterhin dieselbe Version!
+</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade failed.</source>
+      <translation> Kamera(s): Aktualisierung fehlgeschlagen.</translation>
+    </message>
+  </context>
 </TS>
