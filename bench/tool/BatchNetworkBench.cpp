@@ -5,10 +5,12 @@
 // for a /8 range against one just large enough and against no range at all.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -140,12 +142,23 @@ double RunBatch(BatchSettingForm& page)
         return -1;
     }
     BatchPromptDlg* prompt = page.NetworkTab().findChild<BatchPromptDlg*>();
+    const auto completed = [&] { return prompt->Text().startsWith(QStringLiteral("Set network completed!")); };
     QElapsedTimer timer;
     timer.start();
     QTest::mouseClick(page.findChild<QPushButton*>(QStringLiteral("m_applyBtn")), Qt::LeftButton);
-    const bool done =
-        QTest::qWaitFor([&] { return prompt->Text().startsWith(QStringLiteral("Set network completed!")); }, 60000);
+    // Looked at every millisecond: QTest::qWaitFor sleeps 10 ms between looks.
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (completed()) {
+            loop.quit();
+        }
+    });
+    look.start(1);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const bool done = completed();
     const bool hidden = QTest::qWaitFor([&] { return !prompt->isVisible(); }, 5000);
     return done && hidden ? seconds : -1;
 }
@@ -230,6 +243,8 @@ int main(int argc, char** argv)
         std::printf("  batch / floor:          min %.4f  median %.4f\n", batch.min / floor, batch.median / floor);
         std::printf("  batch / same waits:     min %.4f  median %.4f\n", batch.min / bare.min,
                     batch.median / bare.median);
+        std::printf("  same waits / floor:     min %.4f  median %.4f  (the machine's own sleeping)\n", bare.min / floor,
+                    bare.median / floor);
 
         page.ResetDevices();
         Manager()->UnregisterResponser(&page);
