@@ -102,6 +102,120 @@
     </message>
   </context>
   <context>
+    <name>BatchSettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Version</translation>
+    </message>
+    <message>
+      <source>Format</source>
+      <translation>Format</translation>
+    </message>
+    <message>
+      <source>Select All</source>
+      <translation>Alle auswählen</translation>
+    </message>
+    <message>
+      <source>1/1</source>
+      <translation>1/1</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Netzwerk</translation>
+    </message>
+    <message>
+      <source>NTP</source>
+      <translation>NTP</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Videoformat</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisierung</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchNetworkForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Set all to DHCP</source>
+      <translation>Alle auf DHCP setzen</translation>
+    </message>
+    <message>
+      <source>IP Range  From</source>
+      <translation>IP-Bereich  von</translation>
+    </message>
+    <message>
+      <source>To</source>
+      <translation>bis</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Standard-Gateway</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting net work,please wait!</source>
+      <translation>%1/%2 Kamera(s): Netzwerk wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Please input ip start range and try it again.</source>
+      <translation>Bitte die erste IP-Adresse des Bereichs eingeben und erneut versuchen.</translation>
+    </message>
+    <message>
+      <source>Please input ip end range and try it again.</source>
+      <translation>Bitte die letzte IP-Adresse des Bereichs eingeben und erneut versuchen.</translation>
+    </message>
+    <message>
+      <source>Please input subnet mask and try again!</source>
+      <translation>Bitte die Subnetzmaske eingeben und erneut versuchen!</translation>
+    </message>
+    <message>
+      <source>Please input default gateway and try again!</source>
+      <translation>Bitte das Standard-Gateway eingeben und erneut versuchen!</translation>
+    </message>
+    <message>
+      <source>The IP range is less than the number of devices,please input it again!</source>
+      <translation>Der IP-Bereich ist kleiner als die Anzahl der Geräte, bitte erneut eingeben!</translation>
+    </message>
+    <message>
+      <source>The IP range contains some IP that conflicts with IP of device existed !</source>
+      <translation>Der IP-Bereich enthält Adressen, die bereits von vorhandenen Geräten belegt sind!</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting network,please wait!</source>
+      <translation>%1/%2 Kamera(s): Netzwerk wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set network completed!</source>
+      <translation>Netzwerkeinstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
     <name>BatchNTPForm</name>
     <message>
       <source>Form</source>
@@ -145,7 +259,7 @@
     </message>
     <message>
       <source> set failed.</source>
-      <translation>: Einstellung fehlgeschlagen.</translation>
+      <translation> fehlgeschlagen.</translation>
     </message>
   </context>
   <context>
@@ -184,7 +298,7 @@
     </message>
     <message>
       <source> set failed.</source>
-      <translation>: Einstellung fehlgeschlagen.</translation>
+      <translation> fehlgeschlagen.</translation>
     </message>
   </context>
   <context>

@@ -102,6 +102,120 @@
     </message>
   </context>
   <context>
+    <name>BatchSettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Versión</translation>
+    </message>
+    <message>
+      <source>Format</source>
+      <translation>Formato</translation>
+    </message>
+    <message>
+      <source>Select All</source>
+      <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+      <source>1/1</source>
+      <translation>1/1</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Red</translation>
+    </message>
+    <message>
+      <source>NTP</source>
+      <translation>NTP</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Formato de vídeo</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Actualización</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchNetworkForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Set all to DHCP</source>
+      <translation>Poner todas en DHCP</translation>
+    </message>
+    <message>
+      <source>IP Range  From</source>
+      <translation>Rango IP  desde</translation>
+    </message>
+    <message>
+      <source>To</source>
+      <translation>hasta</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Máscara de subred</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Puerta de enlace</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting net work,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando la red, espere, por favor.</translation>
+    </message>
+    <message>
+      <source>Please input ip start range and try it again.</source>
+      <translation>Introduzca la IP inicial del rango e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input ip end range and try it again.</source>
+      <translation>Introduzca la IP final del rango e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input subnet mask and try again!</source>
+      <translation>Introduzca la máscara de subred e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input default gateway and try again!</source>
+      <translation>Introduzca la puerta de enlace e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>The IP range is less than the number of devices,please input it again!</source>
+      <translation>El rango IP es menor que el número de dispositivos; introdúzcalo de nuevo.</translation>
+    </message>
+    <message>
+      <source>The IP range contains some IP that conflicts with IP of device existed !</source>
+      <translation>El rango IP contiene direcciones que ya usan otros dispositivos.</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting network,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando la red, espere, por favor.</translation>
+    </message>
+    <message>
+      <source>Set network completed!</source>
+      <translation>Configuración de red terminada.</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Dispositivo </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> ha fallado.</translation>
+    </message>
+  </context>
+  <context>
     <name>BatchNTPForm</name>
     <message>
       <source>Form</source>
@@ -145,7 +259,7 @@
     </message>
     <message>
       <source> set failed.</source>
-      <translation>: la configuración ha fallado.</translation>
+      <translation> ha fallado.</translation>
     </message>
   </context>
   <context>
@@ -184,7 +298,7 @@
     </message>
     <message>
       <source> set failed.</source>
-      <translation>: la configuración ha fallado.</translation>
+      <translation> ha fallado.</translation>
     </message>
   </context>
   <context>

@@ -14,6 +14,7 @@
 #include "ComboKeys.h"
 #include "DeviceLists.h"
 #include "FakeCameras.h"
+#include "PageCycle.h"
 #include "RebootThread.h"
 #include "StateCellProbe.h"
 #include "TablePage.h"
@@ -30,11 +31,7 @@ protected:
     void SetUp() override
     {
         fakesdk::Reset();
-        ToolTimings timings;
-        timings.rebootWakePause = std::chrono::milliseconds(100);
-        timings.rebootRequestGap = std::chrono::milliseconds(20);
-        timings.messageBoxClose = std::chrono::milliseconds(100);
-        SetToolTimings(timings);
+        SetToolTimings(ShortPageTimings());
     }
     void TearDown() override
     {
@@ -46,45 +43,20 @@ protected:
     void OpenPage(int columns = 5)
     {
         m_page = std::make_unique<TablePage>(columns);
-        m_page->resize(1033, 652);
-        m_page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
-        m_page->SetLoginInfo(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
-        Manager()->RegisterResponser(m_page.get());
+        ASSERT_NO_FATAL_FAILURE(
+            OpenPageOf(*m_page, QSize(1033, 652), QString::fromLatin1(kUser), QString::fromLatin1(kPassword)));
     }
 
-    void ClosePage()
-    {
-        if (m_page == nullptr) {
-            return;
-        }
-        m_page->ResetDevices();
-        Manager()->UnregisterResponser(m_page.get());
-        m_page.reset();
-        g_rebootThread.Stop();
-        g_rebootThread.JoinWithoutLimit();
-    }
+    void ClosePage() { ClosePageOf(m_page); }
 
     // Cameras 0 to count-1, each changed by `edit` (given its number) first.
     void AddCameras(int count, const std::function<void(int, fakesdk::CameraSpec&)>& edit = {})
     {
-        for (int i = 0; i < count; ++i) {
-            fakesdk::CameraSpec spec = CameraNumber(i);
-            if (edit) {
-                edit(i, spec);
-            }
-            fakesdk::AddCamera(spec);
-        }
+        AddNumberedCameras(count, edit);
     }
 
     // One search cycle as the main window runs it: reset, search, wait for the rows.
-    bool Search()
-    {
-        QSignalSpy ready(m_page.get(), &BaseSettingForm::sigSearchReady);
-        m_page->ResetDevices();
-        Manager()->StartSearch();
-        return ready.wait(30000);
-    }
+    bool Search() { return SearchOn(*m_page); }
 
     QTableWidget* Table() { return m_page->findChild<QTableWidget*>(QStringLiteral("m_setTable")); }
     QPushButton* Button(const char* name) { return m_page->findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -92,12 +64,7 @@ protected:
     QComboBox* Combo(const char* name) { return m_page->findChild<QComboBox*>(QString::fromLatin1(name)); }
 
     void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
-    void ClickRow(int row)
-    {
-        QTableWidget* table = Table();
-        const QRect cell = table->visualRect(table->model()->index(row, 2));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
+    void ClickRow(int row) { ClickTableRow(Table(), row); }
 
     // The MAC texts of the rows that hold a camera, top to bottom.
     QStringList ShownMacs()
