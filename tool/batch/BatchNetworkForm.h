@@ -1,12 +1,60 @@
 #pragma once
 
-#include "BaseSettingTab.h"
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
 
-// Placeholder for the batch network tab, to be filled in.
-class BatchNetworkForm : public BaseSettingTab {
+#include "BaseSettingTab.h"
+#include "BatchPromptDlg.h"
+#include "ITranslatorWidget.h"
+#include "NetWorkThread.h"
+#include "ui_BatchNetworkForm.h"
+
+class IDevice;
+
+// The batch page's network tab: every selected camera to DHCP, or each to its
+// own static address from a typed range with one mask and gateway for all.
+// A batch runs from Apply until every camera has reported; meanwhile the
+// prompt is up and modal, so nothing else starts on the window.
+class BatchNetworkForm : public BaseSettingTab, public ITranslatorWidget {
     Q_OBJECT
 
 public:
     explicit BatchNetworkForm(QWidget* parent = nullptr);
     ~BatchNetworkForm() override;
+
+    void Retranslate() override;
+
+    // A batch has started and not every camera has reported yet.
+    bool BatchRunning() const { return !m_batchDevices.empty(); }
+
+public slots:
+    void OnApplyBtnClicked();
+    void OnDhcpCheckBoxToggled(bool checked);
+    void OnUpdatePromptInfo(IDevice* device, bool result) override;
+
+protected:
+    void LoadDevice() override;
+    void StopWorkers() override;
+    void ForgetWorkerDevices() override;
+
+private:
+    bool CheckInputs();
+    bool BuildIPPool();
+    void ShowTip(const QString& text);
+    // Stops and joins the worker, drops its undelivered results and ends the batch.
+    void AbandonBatch();
+
+    Ui_BatchNetworkForm m_ui;
+    std::string m_mask;
+    std::string m_gateway;
+    NetWorkThread m_netWorkThread;
+    BatchPromptDlg m_promptDlg;
+    // The first addresses of the range that are free, ascending: as many as
+    // there are selected cameras.
+    std::list<std::string> m_ipPool;
+    std::vector<IDevice*> m_failedDevices;
+    // The running batch's cameras that have not reported yet.
+    std::set<IDevice*> m_batchDevices;
 };

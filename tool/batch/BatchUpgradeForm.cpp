@@ -1,10 +1,213 @@
 #include "BatchUpgradeForm.h"
 
+#include <QFileDialog>
+
+#include "BatchTabSupport.h"
+#include "IDevice.h"
 #include "SettingTabManager.h"
+#include "TipDlg.h"
+#include "ToolTimings.h"
+#include "UpgradeWaittingForm.h"
 
 BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
 {
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_BATCH_UPGRADE, this);
+    m_ui.setupUi(this);
+    m_waitForm = new UpgradeWaittingForm(this);
+    connect(m_ui.m_pushButtonUpgrade, SIGNAL(clicked()), this, SLOT(OnUpgradeBtnClicked()));
+    connect(m_ui.m_pushButtonSelFile, SIGNAL(clicked()), this, SLOT(OnSelFileBtnClicked()));
+    connect(this, SIGNAL(SigUpgradeFinished(int, int, int)), this, SLOT(OnUpgradeFinished(int, int, int)),
+            Qt::QueuedConnection);
+    connect(this, SIGNAL(SigCameraChecked(IDevice*)), this, SLOT(OnCameraChecked(IDevice*)), Qt::QueuedConnection);
 }
 
-BatchUpgradeForm::~BatchUpgradeForm() = default;
+BatchUpgradeForm::~BatchUpgradeForm()
+{
+    m_worker.StopAndJoin();
+    delete m_waitForm;
+    m_waitForm = nullptr;
+}
+
+int BatchUpgradeForm::BarDuration(int cameras, const ToolTimings& timings)
+{
+    return static_cast<int>((cameras / kUploadGroup) * timings.batchUpgradeGroupPause.count() +
+                            timings.batchUpgradeBarBase.count());
+}
+
+void BatchUpgradeForm::Retranslate() { m_ui.retranslateUi(this); }
+
+void BatchUpgradeForm::OnSelFileBtnClicked()
+{
+    QFileDialog dialog(this, tr("Open Target File"), QStringLiteral("."));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        m_ui.m_lineEditFileName->setText(dialog.selectedFiles().first());
+    }
+}
+
+void BatchUpgradeForm::ShowMessage(const QString& text)
+{
+    TipDlg tip(this);
+    tip.SetText(text);
+    tip.Exec();
+}
+
+void BatchUpgradeForm::OnUpgradeBtnClicked()
+{
+    if (m_batchRunning) {
+        return; // the overlay covers the window until the summary
+    }
+    m_versions.clear();
+    const QString path = m_ui.m_lineEditFileName->text();
+    if (path.trimmed().isEmpty()) {
+        ShowMessage(tr("Please select target file!"));
+        return;
+    }
+    std::vector<IDevice*> cameras = CopySelection();
+    if (cameras.empty()) {
+        ShowMessage(tr("Please select device!"));
+        return;
+    }
+    for (IDevice* camera : cameras) {
+        if (!camera->IsLoggedIn()) {
+            ShowMessage(tr("Not all devices are connected, please check!"));
+            return;
+        }
+        m_versions[camera] = camera->GetFirmwareVersion();
+    }
+
+    const ToolTimings& timings = CurrentToolTimings();
+    m_deviceCount = static_cast<int>(cameras.size());
+    m_waitForm->setGeometry(window()->geometry());
+    m_waitForm->SetText(QString::number(m_deviceCount) + tr(" camera(s) upgrading..."));
+    m_waitForm->Start(BarDuration(m_deviceCount, timings));
+    m_waitForm->show();
+
+    Batch batch;
+    batch.cameras = std::move(cameras);
+    batch.path = path.toStdWString(); // untrimmed: leading blanks are part of the name
+    batch.versions = m_versions;
+    batch.groupPause = timings.batchUpgradeGroupPause;
+    batch.uploadCheck = timings.batchUpgradeUploadCheck;
+    batch.installWait = timings.batchUpgradeInstallWait;
+    m_batchRunning = true;
+    m_worker.Start([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
+}
+
+void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failedUploads = 0;
+        m_refusedUploads.clear();
+    }
+    std::vector<std::thread> uploads;
+    bool stopped = false;
+    for (size_t k = 1; k <= batch.cameras.size() && !stopped; ++k) {
+        IDevice* camera = batch.cameras[k - 1];
+        uploads.emplace_back([this, camera, &batch] { UpgradeWorker(camera, batch.path); });
+        if (k % kUploadGroup == 0) {
+            stopped = worker.Wait(batch.groupPause, kDriverName);
+        }
+    }
+    stopped = stopped || worker.Wait(batch.uploadCheck, kDriverName);
+
+    int success = 0;
+    int failed = 0;
+    int same = 0;
+    if (!stopped) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            failed = m_failedUploads;
+        }
+        if (failed != static_cast<int>(batch.cameras.size())) {
+            failed = 0;
+            stopped = !CheckUpgradeResults(batch, worker, success, failed, same);
+        }
+    }
+    // No upload outlives its batch: the summary waits for the last one.
+    for (std::thread& upload : uploads) {
+        upload.join();
+    }
+    if (!stopped) {
+        emit SigUpgradeFinished(success, failed, same);
+    }
+}
+
+void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path)
+{
+    const int result = camera->UpgradeFirmware(path);
+    if (result == DEVICE_ERR_UPLOAD_URI || result == DEVICE_ERR_UPLOAD_FILE) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_failedUploads;
+        m_refusedUploads.insert(camera);
+    }
+}
+
+bool BatchUpgradeForm::CheckUpgradeResults(const Batch& batch, BatchWorker& worker, int& success, int& failed,
+                                           int& same)
+{
+    if (worker.Wait(batch.installWait, kDriverName)) {
+        return false;
+    }
+    for (IDevice* camera : batch.cameras) {
+        if (worker.StopRequested()) {
+            return false;
+        }
+        bool refused = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            refused = m_refusedUploads.count(camera) != 0;
+        }
+        if (refused) {
+            // It never took the file, so it neither restarts nor has news.
+            ++failed;
+            continue;
+        }
+        const std::string version = camera->RefreshFirmwareVersion();
+        if (version.empty()) {
+            ++failed;
+        } else {
+            ++success;
+            const auto before = batch.versions.find(camera);
+            if (before != batch.versions.end() && before->second == version) {
+                ++same;
+            }
+        }
+        emit SigCameraChecked(camera);
+    }
+    return true;
+}
+
+void BatchUpgradeForm::OnCameraChecked(IDevice* device)
+{
+    if (m_batchRunning) {
+        emit SigDeviceReboot(device);
+    }
+}
+
+void BatchUpgradeForm::OnUpgradeFinished(int nSuccessNum, int nFailedNum, int nSameVersion)
+{
+    if (m_waitForm == nullptr || !m_batchRunning) {
+        return;
+    }
+    m_batchRunning = false;
+    QString summary;
+    if (nSuccessNum == 0) {
+        summary = tr("All camera(s) upgrade failed.");
+    } else if (nFailedNum == 0) {
+        summary = tr("All camera(s) upgrade success.\n");
+        if (nSameVersion > 0) {
+            summary += QString::number(nSameVersion) + tr(" camera(s) 's version are not changed!");
+        }
+    } else {
+        summary = QString::number(nSuccessNum) + tr(" camera(s) upgrade success,\n") + QString::number(nSameVersion) +
+                  tr(" camera(s) 's version are not changed!\n") + QString::number(nFailedNum) +
+                  tr(" camera(s) upgrade failed.");
+    }
+    m_waitForm->SetText(summary);
+    m_waitForm->Finish();
+}
+
+void BatchUpgradeForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, *m_waitForm); }
+
+void BatchUpgradeForm::UnloadDevice() { StopWorkers(); }

@@ -63,6 +63,7 @@ int BaseSettingTab::CheckSelectedDevices()
 void BaseSettingTab::ForgetAllDevices()
 {
     for (BaseSettingTab* tab : LiveTabs()) {
+        tab->ForgetWorkerDevices();
         tab->ClearDevice();
         tab->m_lastDevice = nullptr;
     }
@@ -76,6 +77,8 @@ void BaseSettingTab::StopAllWorkers()
 }
 
 void BaseSettingTab::StopWorkers() {}
+
+void BaseSettingTab::ForgetWorkerDevices() {}
 
 void BaseSettingTab::OnUpdatePromptInfo(IDevice*, bool) {}
 

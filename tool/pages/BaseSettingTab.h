@@ -45,6 +45,9 @@ protected:
     virtual void LoadDevice();
     // Stops and joins the tab's own worker threads, if it has any; called on the GUI thread.
     virtual void StopWorkers();
+    // A search is starting and deletes every device: the tab's workers stop
+    // calling them and the results still on their way are dropped.
+    virtual void ForgetWorkerDevices();
     virtual void UnloadDevice();
 
     IDevice* m_device = nullptr;

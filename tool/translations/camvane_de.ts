@@ -16,6 +16,282 @@
     </message>
   </context>
   <context>
+    <name>BatchNTPForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Time Zone</source>
+      <translation>Zeitzone</translation>
+    </message>
+    <message>
+      <source>Daylight Saving</source>
+      <translation>Sommerzeit</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>NTP Server</source>
+      <translation>NTP-Server</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>Please input NTP server and try again.</source>
+      <translation>Bitte geben Sie einen NTP-Server ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting NTP,please wait!</source>
+      <translation>%1/%2 Kamera(s): NTP wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set NTP completed!</source>
+      <translation>NTP-Einstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchNetworkForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Set all to DHCP</source>
+      <translation>Alle auf DHCP setzen</translation>
+    </message>
+    <message>
+      <source>IP Range  From</source>
+      <translation>IP-Bereich  von</translation>
+    </message>
+    <message>
+      <source>To</source>
+      <translation>bis</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Standard-Gateway</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting net work,please wait!</source>
+      <translation>%1/%2 Kamera(s): Netzwerk wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Please input ip start range and try it again.</source>
+      <translation>Bitte die erste IP-Adresse des Bereichs eingeben und erneut versuchen.</translation>
+    </message>
+    <message>
+      <source>Please input ip end range and try it again.</source>
+      <translation>Bitte die letzte IP-Adresse des Bereichs eingeben und erneut versuchen.</translation>
+    </message>
+    <message>
+      <source>Please input subnet mask and try again!</source>
+      <translation>Bitte die Subnetzmaske eingeben und erneut versuchen!</translation>
+    </message>
+    <message>
+      <source>Please input default gateway and try again!</source>
+      <translation>Bitte das Standard-Gateway eingeben und erneut versuchen!</translation>
+    </message>
+    <message>
+      <source>The IP range is less than the number of devices,please input it again!</source>
+      <translation>Der IP-Bereich ist kleiner als die Anzahl der Geräte, bitte erneut eingeben!</translation>
+    </message>
+    <message>
+      <source>The IP range contains some IP that conflicts with IP of device existed !</source>
+      <translation>Der IP-Bereich enthält Adressen, die bereits von vorhandenen Geräten belegt sind!</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting network,please wait!</source>
+      <translation>%1/%2 Kamera(s): Netzwerk wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set network completed!</source>
+      <translation>Netzwerkeinstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchPNForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>NTSC</source>
+      <translation>NTSC</translation>
+    </message>
+    <message>
+      <source>PAL</source>
+      <translation>PAL</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting Video Format,please wait!</source>
+      <translation>%1/%2 Kamera(s): Videoformat wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting PN,please wait!</source>
+      <translation>%1/%2 Kamera(s): PAL/NTSC wird eingestellt, bitte warten!</translation>
+    </message>
+    <message>
+      <source>Set Video Format completed!</source>
+      <translation>Videoformat-Einstellung abgeschlossen!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Gerät </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchPromptDlg</name>
+    <message>
+      <source>-_-</source>
+      <translation>-_-</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchSettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Version</translation>
+    </message>
+    <message>
+      <source>Format</source>
+      <translation>Format</translation>
+    </message>
+    <message>
+      <source>Select All</source>
+      <translation>Alle auswählen</translation>
+    </message>
+    <message>
+      <source>1/1</source>
+      <translation>1/1</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Netzwerk</translation>
+    </message>
+    <message>
+      <source>NTP</source>
+      <translation>NTP</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Videoformat</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisierung</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchUpgradeForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Target File</source>
+      <translation>Zieldatei</translation>
+    </message>
+    <message>
+      <source>Browse</source>
+      <translation>Durchsuchen</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisieren</translation>
+    </message>
+    <message>
+      <source>Open Target File</source>
+      <translation>Zieldatei öffnen</translation>
+    </message>
+    <message>
+      <source>Please select target file!</source>
+      <translation>Bitte wählen Sie die Zieldatei aus!</translation>
+    </message>
+    <message>
+      <source>Please select device!</source>
+      <translation>Bitte wählen Sie ein Gerät aus!</translation>
+    </message>
+    <message>
+      <source>Not all devices are connected, please check!</source>
+      <translation>Nicht alle Geräte sind verbunden, bitte prüfen!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrading...</source>
+      <translation> Kamera(s) werden aktualisiert...</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade failed.</source>
+      <translation>Die Aktualisierung aller Kameras ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade success.
+</source>
+      <translation>Alle Kameras wurden erfolgreich aktualisiert.
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!</source>
+      <translation> Kamera(s) haben weiterhin dieselbe Version!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade success,
+</source>
+      <translation> Kamera(s) erfolgreich aktualisiert,
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!
+</source>
+      <translation> Kamera(s) haben weiterhin dieselbe Version!
+</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade failed.</source>
+      <translation> Kamera(s): Aktualisierung fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
     <name>DiffNetForm</name>
     <message>
       <source>Form</source>

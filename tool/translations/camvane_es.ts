@@ -16,6 +16,282 @@
     </message>
   </context>
   <context>
+    <name>BatchNTPForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Time Zone</source>
+      <translation>Zona horaria</translation>
+    </message>
+    <message>
+      <source>Daylight Saving</source>
+      <translation>Horario de verano</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>NTP Server</source>
+      <translation>Servidor NTP</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>Please input NTP server and try again.</source>
+      <translation>Introduzca un servidor NTP e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting NTP,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando NTP, ¡espere por favor!</translation>
+    </message>
+    <message>
+      <source>Set NTP completed!</source>
+      <translation>¡Configuración de NTP completada!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Dispositivo </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> ha fallado.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchNetworkForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Set all to DHCP</source>
+      <translation>Poner todas en DHCP</translation>
+    </message>
+    <message>
+      <source>IP Range  From</source>
+      <translation>Rango IP  desde</translation>
+    </message>
+    <message>
+      <source>To</source>
+      <translation>hasta</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Máscara de subred</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Puerta de enlace</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting net work,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando la red, espere, por favor.</translation>
+    </message>
+    <message>
+      <source>Please input ip start range and try it again.</source>
+      <translation>Introduzca la IP inicial del rango e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input ip end range and try it again.</source>
+      <translation>Introduzca la IP final del rango e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input subnet mask and try again!</source>
+      <translation>Introduzca la máscara de subred e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>Please input default gateway and try again!</source>
+      <translation>Introduzca la puerta de enlace e inténtelo de nuevo.</translation>
+    </message>
+    <message>
+      <source>The IP range is less than the number of devices,please input it again!</source>
+      <translation>El rango IP es menor que el número de dispositivos; introdúzcalo de nuevo.</translation>
+    </message>
+    <message>
+      <source>The IP range contains some IP that conflicts with IP of device existed !</source>
+      <translation>El rango IP contiene direcciones que ya usan otros dispositivos.</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting network,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando la red, espere, por favor.</translation>
+    </message>
+    <message>
+      <source>Set network completed!</source>
+      <translation>Configuración de red terminada.</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Dispositivo </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> ha fallado.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchPNForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>NTSC</source>
+      <translation>NTSC</translation>
+    </message>
+    <message>
+      <source>PAL</source>
+      <translation>PAL</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting Video Format,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando el formato de vídeo, ¡espere por favor!</translation>
+    </message>
+    <message>
+      <source>%1/%2 camera(s) setting PN,please wait!</source>
+      <translation>%1/%2 cámara(s): configurando PAL/NTSC, ¡espere por favor!</translation>
+    </message>
+    <message>
+      <source>Set Video Format completed!</source>
+      <translation>¡Configuración del formato de vídeo completada!</translation>
+    </message>
+    <message>
+      <source>Device </source>
+      <translation>Dispositivo </translation>
+    </message>
+    <message>
+      <source> set failed.</source>
+      <translation> ha fallado.</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchPromptDlg</name>
+    <message>
+      <source>-_-</source>
+      <translation>-_-</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchSettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Versión</translation>
+    </message>
+    <message>
+      <source>Format</source>
+      <translation>Formato</translation>
+    </message>
+    <message>
+      <source>Select All</source>
+      <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+      <source>1/1</source>
+      <translation>1/1</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Red</translation>
+    </message>
+    <message>
+      <source>NTP</source>
+      <translation>NTP</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Formato de vídeo</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Actualización</translation>
+    </message>
+  </context>
+  <context>
+    <name>BatchUpgradeForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Target File</source>
+      <translation>Archivo de destino</translation>
+    </message>
+    <message>
+      <source>Browse</source>
+      <translation>Examinar</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Actualizar</translation>
+    </message>
+    <message>
+      <source>Open Target File</source>
+      <translation>Abrir archivo de destino</translation>
+    </message>
+    <message>
+      <source>Please select target file!</source>
+      <translation>¡Seleccione el archivo de destino!</translation>
+    </message>
+    <message>
+      <source>Please select device!</source>
+      <translation>¡Seleccione un dispositivo!</translation>
+    </message>
+    <message>
+      <source>Not all devices are connected, please check!</source>
+      <translation>No todos los dispositivos están conectados, ¡compruébelo!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrading...</source>
+      <translation> cámara(s) actualizándose...</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade failed.</source>
+      <translation>La actualización de todas las cámaras ha fallado.</translation>
+    </message>
+    <message>
+      <source>All camera(s) upgrade success.
+</source>
+      <translation>Todas las cámaras se actualizaron correctamente.
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!</source>
+      <translation> cámara(s) conservan la misma versión!</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade success,
+</source>
+      <translation> cámara(s) actualizadas correctamente,
+</translation>
+    </message>
+    <message>
+      <source> camera(s) 's version are not changed!
+</source>
+      <translation> cámara(s) conservan la misma versión!
+</translation>
+    </message>
+    <message>
+      <source> camera(s) upgrade failed.</source>
+      <translation> cámara(s): la actualización ha fallado.</translation>
+    </message>
+  </context>
+  <context>
     <name>DiffNetForm</name>
     <message>
       <source>Form</source>

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+#include "SearchingDlg.h"
+
+// The progress prompt of a batch: lines of text separated by m_separator over
+// the running dots while the batch runs, then the final lines, which stay
+// ToolTimings::batchPromptLinger before the prompt hides itself. The prompt is
+// modal while it is up, so nothing else of the window can start meanwhile.
+class BatchPromptDlg : public SearchingDlg {
+    Q_OBJECT
+
+public:
+    explicit BatchPromptDlg(QWidget* parent = nullptr);
+    ~BatchPromptDlg() override;
+
+    void SetText(const QString& text);
+    void AppendText(const QString& line);
+    // Covers the main window and starts the dots.
+    void ShowPrompt();
+    // Stops the dots and hides the prompt after the linger time.
+    void Finish();
+
+    const QString& Text() const { return m_text; }
+    const QString& Separator() const { return m_separator; }
+    bool IsRunning() const { return m_running; }
+
+public slots:
+    void OnTimeOut();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_separator;
+    bool m_running = false;
+    QTimer m_hideTimer; // a prompt shown again must not be hidden by the last batch's timer
+};

@@ -1,0 +1,60 @@
+#include "BatchTimeZones.h"
+
+namespace {
+
+// The rules are the cameras' own spelling and reach them unchanged.
+constexpr std::array<BatchTimeZone, kBatchTimeZoneCount> kZones = {{
+    {"GMT (Dublin, Lisbon, London, Reykjavik)", "GMT0BST,M3.5.0/1,M10.5.0"},
+    {"GMT+01 (Amsterdam, Berlin, Rome, Stockholm, Warsaw)", "CET-1CEST,M3.5.0,M10.5.0/3"},
+    {"GMT+02 (Athens, Helsinki, Istanbul, Riga)", "EET-2EEST,M3.5.0/3,M10.5.0/4"},
+    {"GMT+02 (Egypt)", "EET-2EEST,M4.4.5/0,M8.4.5/2"},
+    {"GMT+02 (Israel)", "IST-2IDT,M3.5.5/2,M9.3.0/2"},
+    {"GMT+02 (Johannesburg)", "SAST-2"},
+    {"GMT+02 (Lebanon)", "EET-2EEST,M3.5.0/0,M10.5.0/0"},
+    {"GMT+02 (Syria)", "EET-2EEST,M4.1.5/0,J305/0"},
+    {"GMT+03 (Iraq)", "AST-3ADT,J91/3,J274/4"},
+    {"GMT+03 (Moscow, Riyadh)", "MSK-3MSD,M3.5.0,M10.5.0/3"},
+    {"GMT+03:30 (Iran)", "IRST-3:30IRDT-4:30,80/0,264/0"},
+    {"GMT+04 (Abu Dhabi, Baku)", "AZT-4AZST,M3.5.0/4,M10.5.0/5"},
+    {"GMT+04:30 (Kabul)", "AFT-4:30"},
+    {"GMT+05 (Islamabad, Karachi, Tashkent)", "PKT-5"},
+    {"GMT+05:30 (Chennai, Kolkata, Mumbai, New Delhi)", "IST-5:30"},
+    {"GMT+05:45 (Kathmandu)", "NPT-5:45"},
+    {"GMT+06 (Novosibirsk, Omsk)", "OMST-6OMSST,M3.5.0,M10.5.0/3"},
+    {"GMT+06:30 (Rangoon)", "MMT-6:30"},
+    {"GMT+07 (Bangkok, Hanoi, Jakarta)", "WIT-7"},
+    {"GMT+08 (Beijing, Hong Kong, Shanghai)", "CST-8"},
+    {"GMT+08 (Perth)", "WST-8WDT,M10.5.0/2/3,M3.5.0/3"},
+    {"GMT+09 (Osaka, Sapporo, Tokyo, Seoul)", "JST-9"},
+    {"GMT+09:30 (Adelaide)", "CST-9:30CST,M10.1.0,M4.1.0/3"},
+    {"GMT+09:30 (Darwin)", "CST-9:30"},
+    {"GMT+10 (Canberra, Melbourne, Sydney)", "EST-10EST,M10.1.0,M4.1.0/3"},
+    {"GMT+10 (Hobart)", "EST-10EST,M10.1.0/0,M4.1.0/3"},
+    {"GMT+11 (Solomon Isl.)", "SBT-11"},
+    {"GMT+11:30 (Norfolk)", "NFT-11:30"},
+    {"GMT+12 (Auckland, Wellington)", "NZST-12NZDT,M9.5.0,M4.1.0"},
+    {"GMT+12 (Fiji)", "FJT-12"},
+    {"GMT+12 (Kamchatka)", "PETT-12PETST,M3.5.0,M10.5.0"},
+    {"GMT+12 (Marshall Isl.)", "MHT-12"},
+    {"GMT+12:45 (Chatham)", "CHAST-12:45CHADT,M9.5.0,M4.1.0"},
+    {"GMT+13 (Tongatapu, Nuku'alofa)", "TOT-13"},
+    {"GMT-01 (Azores, Cap Verde Isl.)", "AZOT1AZOST,M3.5.0/0,M10.5.0/1"},
+    {"GMT-02 (Noronha, Mid-Atlantic)", "FNT2"},
+    {"GMT-03 (Brazilia, Sao Paulo)", "BRT3BRST,M10.3.0/0,M2.3.0/0"},
+    {"GMT-03:30 (Newfoundland)", "NST3:30NDT,M3.2.0/0:01,M11.1.0/0:01"},
+    {"GMT-04 (Chile)", "CLT4CLST,M10.2.0/0,M3.2.0/0"},
+    {"GMT-04 (Paraguay)", "PYT4PYST,M10.3.0/0,M3.2.0/0"},
+    {"GMT-04:30 (Bolivarian Republic of Venezuela)", "VET4:30"},
+    {"GMT-05 (Cuba)", "CST5CDT,M3.2.0/0,M11.1.0/1"},
+    {"GMT-05 (New York, Toronto, Washington DC)", "EST5EDT,M3.2.0,M11.1.0"},
+    {"GMT-06 (Chicago, Dallas, New Orleans)", "CST6CDT,M3.2.0,M11.1.0"},
+    {"GMT-06 (Mexico City)", "CST6CDT,M4.1.0,M10.5.0"},
+    {"GMT-07 (Calgary, Denver, Salt Lake City)", "MST7MDT,M3.2.0,M11.1.0"},
+    {"GMT-08 (Las Vegas, San Francisco, Vancouver)", "PST8PDT,M3.2.0,M11.1.0"},
+    {"GMT-09 (Alaska)", "AKST9AKDT,M3.2.0,M11.1.0"},
+    {"GMT-10 (Hawaii, Aleutian Isl.)", "HAST10HADT,M3.2.0,M11.1.0"},
+}};
+
+} // namespace
+
+const std::array<BatchTimeZone, kBatchTimeZoneCount>& BatchTimeZones() { return kZones; }

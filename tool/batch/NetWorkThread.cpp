@@ -1,0 +1,82 @@
+#include "NetWorkThread.h"
+
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "IDevice.h"
+#include "ToolClock.h"
+
+NetWorkThread::NetWorkThread() { RegisterDeviceMetaType(); }
+
+NetWorkThread::~NetWorkThread() { StopAndJoin(); }
+
+void NetWorkThread::StartNetWork(NetworkBatch batch)
+{
+    // The batch before has reported every camera; at most its last pause is left.
+    StopAndJoin();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = false;
+    }
+    m_batch = std::move(batch);
+    Launch();
+}
+
+void NetWorkThread::WakeForStop() { m_wake.notify_all(); }
+
+bool NetWorkThread::StopRequested() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stop;
+}
+
+bool NetWorkThread::Pause(std::chrono::milliseconds pause)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return CurrentToolClock().WaitUnlessStopped(
+        lock, m_wake, pause, [this] { return m_stop; }, "NetWorkThread");
+}
+
+bool NetWorkThread::Change(IDevice* device, const std::string& address)
+{
+    if (m_batch.dhcp) {
+        return device->EnableDHCP(true, m_batch.localIp) == 0;
+    }
+    bool rebootNeeded = false; // the reboot watcher finds out for itself
+    return device->SetNetwork(m_batch.localIp, false, address, m_batch.mask, m_batch.gateway, &rebootNeeded) == 0;
+}
+
+void NetWorkThread::Run()
+{
+    const std::vector<IDevice*>& devices = m_batch.devices;
+    const std::vector<std::string>& addresses = m_batch.addresses;
+    // Cameras of the local segment restart their network at once and would
+    // drop the calls for the rest, so they are changed last.
+    std::set<IDevice*> deferred;
+    std::vector<std::string> deferredAddresses;
+    for (size_t i = 0; i < devices.size() && (m_batch.dhcp || i < addresses.size()); ++i) {
+        IDevice* device = devices[i];
+        const std::string address = m_batch.dhcp ? std::string() : addresses[i];
+        if (device->IsDiffSegment()) {
+            emit SigFinishSingleDeviceNetWork(device, Change(device, address));
+        } else {
+            deferred.insert(device);
+            deferredAddresses.push_back(address);
+        }
+        if (StopRequested() || Pause(m_batch.gap)) {
+            return;
+        }
+    }
+    if (deferred.empty() || StopRequested() || Pause(m_batch.deferredWait)) {
+        return;
+    }
+    size_t k = 0;
+    for (IDevice* device : deferred) {
+        emit SigFinishSingleDeviceNetWork(device, Change(device, deferredAddresses[k++]));
+        if (StopRequested() || Pause(m_batch.secondPassGap)) {
+            return;
+        }
+    }
+}
