@@ -8,6 +8,7 @@
 
 #include "ConfigManager.h"
 #include "PageFixture.h"
+#include "SameNetSegmentForm.h"
 #include "SettingForm.h"
 #include "SettingTabManager.h"
 #include "TipRecorder.h"
@@ -36,7 +37,13 @@ protected:
     template <typename T>
     T* Find(const char* name)
     {
-        T* widget = m_page->findChild<T*>(QString::fromLatin1(name));
+        // The other-subnet tab reuses some of the container's object names:
+        // the container and its tabs come first.
+        auto* container = m_page->findChild<SameNetSegmentForm*>();
+        T* widget = container == nullptr ? nullptr : container->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            widget = m_page->findChild<T*>(QString::fromLatin1(name));
+        }
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
