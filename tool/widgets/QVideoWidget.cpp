@@ -7,9 +7,10 @@
 QVideoWidget::QVideoWidget(QWidget* parent) : QLabel(parent, Qt::WindowFlags())
 {
     setStyleSheet(QStringLiteral("background:black"));
-    // The stream needs a native window of this area only; by default Qt would
-    // also turn every ancestor, and their siblings, into native windows.
-    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    // The stream draws into this area's native window. Its ancestors become
+    // native too (Qt's default): an X window whose parent is the top-level
+    // window would stay where it was made when a layout or a stack moves the
+    // area inside the window.
 }
 
 void QVideoWidget::KeepSixteenByNine()

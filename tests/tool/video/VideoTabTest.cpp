@@ -250,7 +250,7 @@ TEST_F(VideoTabTest, WithoutAStreamTheAreaStaysBlackAndEmpty)
     }
 }
 
-TEST_F(VideoTabTest, OnlyTheVideoAreaBecomesANativeWindow)
+TEST_F(VideoTabTest, TheVideoAreasAncestorsBecomeNativeSoItsWindowMovesWithThePage)
 {
     ASSERT_NO_FATAL_FAILURE(FindCameras(1));
     // The tab as the program holds it: a page of a stack, beside other widgets.
@@ -271,8 +271,8 @@ TEST_F(VideoTabTest, OnlyTheVideoAreaBecomesANativeWindow)
     ShowVideo(Manager()->FindDevice(MacOf(0)));
     EXPECT_NE(Area()->internalWinId(), 0u);
     EXPECT_EQ(StreamLog().at(3), "stream1 SetPlayWindow(" + std::to_string(Area()->internalWinId()) + ")");
-    for (QWidget* widget : std::vector<QWidget*>{m_tab.get(), stack, otherPage, button}) {
-        EXPECT_EQ(widget->internalWinId(), 0u) << widget->metaObject()->className();
+    for (QWidget* widget : std::vector<QWidget*>{m_tab.get(), stack}) {
+        EXPECT_NE(widget->internalWinId(), 0u) << widget->metaObject()->className();
     }
     SettingTabManager::GetInstance()->LeaveCurrentTab();
     m_tab.reset(); // while its page is there, as the program's pages destroy their tabs
