@@ -1,18 +1,20 @@
-// Camvane's entry point. The main window is not built yet: the program sets up
-// its resources, font and saved language, and ends. It starts no search.
+// Camvane's entry point: the one main window, shown at once with a first
+// search. The program reads no command-line option.
 #include <QApplication>
 
-#include "ConfigManager.h"
-#include "Linguaset.h"
+#include <memory>
+
+#include "RDMainWindowForm.h"
 #include "ToolResources.h"
-#include "UiFont.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     InitToolResources();
-    ApplyUiFontToApplication();
-    Linguaset::GetInstance()->TranslationLan(ConfigManager::GetInstance()->ReadLang());
-    ConfigManager::ReleaseInstance();
-    return 0;
+    auto window = std::make_unique<RDMainWindowForm>();
+    window->showNormal();
+    window->DoSearch();
+    const int result = app.exec();
+    window.reset();
+    return result;
 }

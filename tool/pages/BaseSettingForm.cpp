@@ -240,6 +240,9 @@ void BaseSettingForm::RebuildFromLists()
 
 void BaseSettingForm::ReloadTable()
 {
+    if (m_table == nullptr) {
+        return; // a page without its table yet has no rows to rebuild
+    }
     RebuildFromLists();
     ResetSelectAll();
 }

@@ -1,0 +1,361 @@
+#include "RDMainWindowForm.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QRect>
+#include <QScreen>
+
+#include <set>
+#include <string>
+
+#include "AccountManager.h"
+#include "BaseSettingTab.h"
+#include "ConfigManager.h"
+#include "DeviceSelection.h"
+#include "DragClamp.h"
+#include "IDeviceManager.h"
+#include "IOrvandelCameraSDK.h"
+#include "Linguaset.h"
+#include "LocalAddresses.h"
+#include "RebootThread.h"
+#include "SettingTabId.h"
+#include "SettingTabManager.h"
+#include "UiFont.h"
+
+namespace {
+
+// The geometry to go back to after maximising; one for the whole program.
+QRect& RestoreGeometry()
+{
+    static QRect geometry;
+    return geometry;
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
+
+std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+} // namespace
+
+RDMainWindowForm::RDMainWindowForm(QWidget* parent)
+    : QMainWindow(parent),
+      m_searchingDlg(this),
+      m_settingForm(this),
+      m_batchSettingForm(this),
+      m_deviceManager(nullptr),
+      m_selectedStyle(QStringLiteral("border:none;color:#ffffff;font-size:14px;")),
+      m_unselectedStyle(QStringLiteral("border:none;color:#a0a0a0;font-size:14px;")),
+      m_searchingText(tr("Searching...")),
+      m_connectingText(tr("Connecting...")),
+      m_selectedIcon(QStringLiteral(":/logo/selected"))
+{
+    m_ui.setupUi(this);
+    m_formReady = true;
+    ConfigManager::GetInstance()->SetMainWindow(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    setStyleSheet(QStringLiteral("#MainWindow{background-color:#d8d8d8;}"));
+    ApplyUiFontToApplication();
+    m_ui.m_logoLabel->setPixmap(QPixmap(QStringLiteral(":/logo/logo")));
+    ConnectSignals();
+    m_language = ConfigManager::GetInstance()->ReadLang();
+    Linguaset::GetInstance()->TranslationLan(m_language);
+    InitPages();
+    m_sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
+    m_deviceManager = m_sdk == nullptr ? nullptr : m_sdk->GetDeviceManager();
+    if (m_deviceManager != nullptr) {
+        m_deviceManager->RegisterResponser(&m_settingForm);
+    }
+    m_currentForm = &m_settingForm;
+    AddOwnModels();
+    LoadAccount();
+    ListLocalAddresses();
+    ConnectTabSignals();
+}
+
+RDMainWindowForm::~RDMainWindowForm()
+{
+    // Nothing may call a device, a store or the SDK once they go.
+    StopDeviceWork();
+    SaveAccount();
+    ConfigManager::GetInstance()->WriteLang(m_language);
+    AccountManager::ReleaseInstance();
+    ConfigManager::ReleaseInstance();
+    if (m_sdk != nullptr) {
+        m_sdk->Release();
+        m_sdk = nullptr;
+    }
+    m_deviceManager = nullptr;
+}
+
+void RDMainWindowForm::Retranslate()
+{
+    if (!m_formReady) {
+        return;
+    }
+    const int chosen = m_ui.m_cmbIPAddr->currentIndex();
+    m_ui.retranslateUi(this);
+    // The form's retranslation puts back its own sample address; a search
+    // after a language switch must still go out on the address chosen.
+    if (m_addressesListed) {
+        ShowLocalAddresses(chosen);
+    }
+}
+
+void RDMainWindowForm::ConnectSignals()
+{
+    connect(m_ui.m_setBtn, SIGNAL(clicked()), this, SLOT(OnSettingBtnClicked()));
+    connect(m_ui.m_batchSetBtn, SIGNAL(clicked()), this, SLOT(OnBatchSettingBtnClicked()));
+    connect(m_ui.m_serachBtn, SIGNAL(clicked()), this, SLOT(OnSearchClicked()));
+    connect(m_ui.m_loginBtn, SIGNAL(clicked()), this, SLOT(OnLoginBtnClicked()));
+    connect(m_ui.m_minBtn, SIGNAL(clicked()), this, SLOT(OnMinBtnClicked()));
+    connect(m_ui.m_maxBtn, SIGNAL(clicked()), this, SLOT(OnMaxBtnClicked()));
+    connect(m_ui.m_closeBtn, SIGNAL(clicked()), this, SLOT(OnCloseBtnClicked()));
+    connect(&m_settingForm, SIGNAL(sigSearchReady()), this, SLOT(OnSearchReady()));
+    connect(&m_batchSettingForm, SIGNAL(sigSearchReady()), this, SLOT(OnSearchReady()));
+    connect(m_ui.m_pushButtonLang, SIGNAL(clicked()), this, SLOT(OnLangBtnClicked()));
+}
+
+void RDMainWindowForm::InitPages()
+{
+    m_ui.m_settingStackedWidget->addWidget(&m_settingForm);
+    m_ui.m_settingStackedWidget->addWidget(&m_batchSettingForm);
+    m_ui.m_settingStackedWidget->setCurrentWidget(&m_settingForm);
+    m_settingForm.ShowCurrentTab();
+    m_ui.m_setBtn->setIcon(m_selectedIcon);
+    m_ui.m_setBtn->setStyleSheet(m_selectedStyle);
+    m_ui.m_batchSetBtn->setIcon(m_unselectedIcon);
+    m_ui.m_batchSetBtn->setStyleSheet(m_unselectedStyle);
+    m_ui.m_setBtn->setIconSize(QSize(25, 40));
+    m_ui.m_batchSetBtn->setIconSize(QSize(25, 40));
+}
+
+void RDMainWindowForm::AddOwnModels()
+{
+    if (m_deviceManager == nullptr) {
+        return;
+    }
+    std::set<std::string> names;
+    ConfigManager::GetInstance()->GetModelNames(names);
+    for (const std::string& name : names) {
+        m_deviceManager->AddOwnModel(name);
+    }
+}
+
+void RDMainWindowForm::LoadAccount()
+{
+    std::string user;
+    std::string password;
+    AccountManager::GetInstance()->ReadAccount(user, password);
+    const QString userText = FromUtf8(user);
+    const QString passwordText = FromUtf8(password);
+    m_settingForm.SetLoginInfo(userText, passwordText);
+    m_batchSettingForm.SetLoginInfo(userText, passwordText);
+    m_ui.m_userLineEdit->setText(userText);
+    m_ui.m_pwdLineEdit->setText(passwordText);
+}
+
+void RDMainWindowForm::SaveAccount()
+{
+    AccountManager::GetInstance()->WriteAccount(ToUtf8(m_ui.m_userLineEdit->text()),
+                                                ToUtf8(m_ui.m_pwdLineEdit->text()));
+}
+
+void RDMainWindowForm::ListLocalAddresses()
+{
+    m_localAddresses.clear();
+    for (const std::string& address : ::ListLocalAddresses()) {
+        m_localAddresses.append(FromUtf8(address));
+    }
+    m_addressesListed = true;
+    ShowLocalAddresses(0);
+}
+
+void RDMainWindowForm::ShowLocalAddresses(int chosen)
+{
+    QComboBox* box = m_ui.m_cmbIPAddr;
+    box->clear();
+    box->addItems(m_localAddresses);
+    if (chosen >= 0 && chosen < box->count()) {
+        box->setCurrentIndex(chosen);
+    }
+}
+
+void RDMainWindowForm::ConnectTabSignals()
+{
+    static const int kRebootingTabs[] = {SETTING_TAB_NETWORK, SETTING_TAB_BATCH_NETWORK, SETTING_TAB_BATCH_UPGRADE,
+                                         SETTING_TAB_BATCH_PN};
+    for (const int id : kRebootingTabs) {
+        BaseSettingTab* tab = SettingTabManager::GetInstance()->FindTab(id);
+        if (tab != nullptr) {
+            connect(tab, SIGNAL(SigDeviceReboot(IDevice*)), this, SLOT(OnResponseDevice(IDevice*)));
+        }
+    }
+}
+
+void RDMainWindowForm::ApplyLocalIP()
+{
+    const std::string localIp = ToUtf8(m_ui.m_cmbIPAddr->currentText());
+    ConfigManager::GetInstance()->SetLocalIP(localIp);
+    if (m_deviceManager != nullptr) {
+        m_deviceManager->SetLocalIP(localIp);
+    }
+}
+
+void RDMainWindowForm::DoSearch()
+{
+    ApplyLocalIP();
+    m_currentForm->ResetDevices();
+    if (m_deviceManager != nullptr) {
+        m_deviceManager->StartSearch();
+    }
+    ShowBusy(m_searchingText);
+}
+
+void RDMainWindowForm::ShowBusy(const QString& text)
+{
+    m_searchingDlg.setGeometry(geometry());
+    m_searchingDlg.SetText(text);
+    // Nothing reaches the window while the overlay is up: a click on a page
+    // or a button could otherwise reach a device the search is deleting.
+    m_searchingDlg.setWindowModality(Qt::WindowModal);
+    m_searchingDlg.show();
+    m_searchingDlg.Start();
+}
+
+void RDMainWindowForm::OnSearchClicked() { DoSearch(); }
+
+void RDMainWindowForm::OnSearchReady()
+{
+    m_searchingDlg.Stop();
+    m_searchingDlg.hide();
+}
+
+void RDMainWindowForm::OnLoginBtnClicked()
+{
+    const QString user = m_ui.m_userLineEdit->text();
+    const QString password = m_ui.m_pwdLineEdit->text();
+    m_settingForm.SetLoginInfo(user, password);
+    m_batchSettingForm.SetLoginInfo(user, password);
+    m_currentForm->ConnectDevices();
+    ShowBusy(m_connectingText);
+}
+
+void RDMainWindowForm::OnSettingBtnClicked() { SwitchPage(false); }
+
+void RDMainWindowForm::OnBatchSettingBtnClicked() { SwitchPage(true); }
+
+void RDMainWindowForm::SwitchPage(bool batch)
+{
+    DeviceSelection::GetInstance()->Clear();
+    BaseSettingForm* shown = nullptr;
+    if (batch) {
+        SettingTabManager::GetInstance()->LeaveCurrentTab();
+        m_ui.m_settingStackedWidget->setCurrentWidget(&m_batchSettingForm);
+        if (m_deviceManager != nullptr) {
+            m_deviceManager->UnregisterResponser(&m_settingForm);
+        }
+        shown = &m_batchSettingForm;
+    } else {
+        m_ui.m_settingStackedWidget->setCurrentWidget(&m_settingForm);
+        if (m_deviceManager != nullptr) {
+            m_deviceManager->UnregisterResponser(&m_batchSettingForm);
+        }
+        shown = &m_settingForm;
+    }
+    if (m_deviceManager != nullptr) {
+        m_deviceManager->RegisterResponser(shown);
+    }
+    m_currentForm = shown;
+    m_currentForm->ReloadTable();
+    m_currentForm->UpdateModelList();
+    QPushButton* chosen = batch ? m_ui.m_batchSetBtn : m_ui.m_setBtn;
+    QPushButton* other = batch ? m_ui.m_setBtn : m_ui.m_batchSetBtn;
+    chosen->setIcon(m_selectedIcon);
+    chosen->setStyleSheet(m_selectedStyle);
+    other->setIcon(m_unselectedIcon);
+    other->setStyleSheet(m_unselectedStyle);
+}
+
+void RDMainWindowForm::OnLangBtnClicked()
+{
+    m_language = (m_language + 1) % Linguaset::kLanguageCount;
+    Linguaset::GetInstance()->TranslationLan(m_language);
+}
+
+void RDMainWindowForm::OnMinBtnClicked() { showMinimized(); }
+
+void RDMainWindowForm::OnMaxBtnClicked() { ToggleMaximised(); }
+
+void RDMainWindowForm::ToggleMaximised()
+{
+    if (!m_maximised) {
+        RestoreGeometry() = geometry();
+        setGeometry(QGuiApplication::primaryScreen()->geometry());
+        m_maximised = true;
+    } else {
+        setGeometry(RestoreGeometry());
+        m_maximised = false;
+    }
+}
+
+void RDMainWindowForm::OnCloseBtnClicked()
+{
+    m_currentForm->StopRebootThread();
+    close();
+}
+
+void RDMainWindowForm::OnResponseDevice(IDevice* device) { m_currentForm->ResponseDeviceReboot(device); }
+
+void RDMainWindowForm::closeEvent(QCloseEvent* event)
+{
+    StopDeviceWork();
+    QMainWindow::closeEvent(event);
+}
+
+void RDMainWindowForm::StopDeviceWork()
+{
+    if (m_deviceManager != nullptr) {
+        m_deviceManager->UnregisterResponser(&m_settingForm);
+        m_deviceManager->UnregisterResponser(&m_batchSettingForm);
+    }
+    g_rebootThread.Stop();
+    BaseSettingTab::StopAllWorkers();
+    // Stops and joins the watcher and both pages' login runs; every page, tab,
+    // the selection and the lists let go of their devices.
+    m_currentForm->ResetDevices();
+    // The same for the watcher when no page had a table to reset.
+    g_rebootThread.Stop();
+    g_rebootThread.JoinWithoutLimit();
+    g_rebootThread.ClearDevices();
+}
+
+void RDMainWindowForm::mousePressEvent(QMouseEvent* event)
+{
+    m_dragging = true;
+    m_pressPos = event->globalPos();
+    m_pressTopLeft = pos();
+    QMainWindow::mousePressEvent(event);
+}
+
+void RDMainWindowForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+void RDMainWindowForm::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    ToggleMaximised();
+    QMainWindow::mouseDoubleClickEvent(event);
+}
+
+void RDMainWindowForm::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        const QPoint wanted = m_pressTopLeft + (event->globalPos() - m_pressPos);
+        const QSize desktop = QGuiApplication::primaryScreen()->virtualGeometry().size();
+        move(ClampToDesktop(wanted, size(), desktop));
+    }
+    QMainWindow::mouseMoveEvent(event);
+}
