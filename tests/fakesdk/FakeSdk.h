@@ -23,6 +23,8 @@
 #include "ExportMacros.h"
 #include "IDevice.h"
 
+class IOrvStream;
+
 namespace fakesdk {
 
 // The 38 IDevice operations, in the interface's order.
@@ -161,6 +163,13 @@ CAMVANE_EXPORT bool WaitForSearches(int count, std::chrono::milliseconds timeout
 // --- Streams -------------------------------------------------------------------
 // While set, the stream layer refuses to make streams (CreateStream gives null).
 CAMVANE_EXPORT void SetStreamCreationFails(bool fails);
+// Streams that really play: while set, every fake stream made from then on also
+// drives a stream of this layer (a test passes the Stream library's
+// StreamerFactory functions to see pictures); the log stays the same. Both
+// null, the default: streams draw nothing.
+using StreamCreateFn = IOrvStream* (*)();
+using StreamReleaseFn = void (*)(IOrvStream*);
+CAMVANE_EXPORT void SetStreamsPlayThrough(StreamCreateFn create, StreamReleaseFn release);
 
 // --- What is alive ---------------------------------------------------------------
 CAMVANE_EXPORT bool SdkAlive();

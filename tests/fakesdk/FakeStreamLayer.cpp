@@ -1,6 +1,8 @@
 // Fake streams behind the stream manager's backends.
 #include "FakeStreamLayer.h"
 
+#include <utility>
+
 #include "FakeWorld.h"
 #include "IOrvStream.h"
 
@@ -14,14 +16,27 @@ bool IsRtspAddress(const std::string& address)
 
 class FakeStream final : public IOrvStream {
 public:
-    FakeStream() : m_name(NextStreamName()) { CountStream(+1); }
-    ~FakeStream() { CountStream(-1); }
+    FakeStream() : m_name(NextStreamName())
+    {
+        CountStream(+1);
+        const auto layer = StreamPlayThrough();
+        if (layer.first != nullptr && layer.second != nullptr) {
+            m_release = layer.second;
+            m_inner = layer.first();
+        }
+    }
+    ~FakeStream()
+    {
+        if (m_inner != nullptr)
+            m_release(m_inner);
+        CountStream(-1);
+    }
     FakeStream(const FakeStream&) = delete;
     FakeStream& operator=(const FakeStream&) = delete;
 
     const std::string& Name() const { return m_name; }
 
-    int Open(std::string address, std::string userName, std::string) override
+    int Open(std::string address, std::string userName, std::string password) override
     {
         Log(m_name, "Open", Join({address, userName, "***"}));
         if (m_playing)
@@ -29,7 +44,7 @@ public:
         if (!IsRtspAddress(address))
             return ORV_STREAM_E_ADDRESS;
         m_open = true;
-        return ORV_STREAM_OK;
+        return m_inner ? m_inner->Open(std::move(address), std::move(userName), std::move(password)) : ORV_STREAM_OK;
     }
 
     int Play() override
@@ -38,26 +53,28 @@ public:
         if (!m_open)
             return ORV_STREAM_E_NOT_OPEN;
         m_playing = true;
-        return ORV_STREAM_OK;
+        return m_inner ? m_inner->Play() : ORV_STREAM_OK;
     }
 
     int Stop() override
     {
         Log(m_name, "Stop");
         m_playing = false;
-        return ORV_STREAM_OK;
+        return m_inner ? m_inner->Stop() : ORV_STREAM_OK;
     }
 
     int SetPlayWindow(OrvWindowHandle window) override
     {
         Log(m_name, "SetPlayWindow", std::to_string(window));
-        return ORV_STREAM_OK;
+        return m_inner ? m_inner->SetPlayWindow(window) : ORV_STREAM_OK;
     }
 
 private:
     const std::string m_name;
     bool m_open = false;
     bool m_playing = false;
+    IOrvStream* m_inner = nullptr; // the stream that really plays, when a layer is set
+    StreamReleaseFn m_release = nullptr;
 };
 
 IOrvStream* CreateStream()

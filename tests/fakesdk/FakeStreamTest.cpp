@@ -71,5 +71,67 @@ TEST_F(FakeStreams, RefusedCreationGivesNullAndReleasingTheSdkFreesHeldStreams)
     EXPECT_EQ("ReleaseStreamInterface()", StreamOps("stream1").back());
 }
 
+// A stream layer that records what reaches it, for the play-through.
+std::vector<std::string> g_innerCalls;
+
+class RecordedStream final : public IOrvStream {
+public:
+    int Open(std::string address, std::string userName, std::string password) override
+    {
+        g_innerCalls.push_back("Open(" + address + ", " + userName + ", " + password + ")");
+        return ORV_STREAM_OK;
+    }
+    int Play() override { return Note("Play()"); }
+    int Stop() override { return Note("Stop()"); }
+    int SetPlayWindow(OrvWindowHandle window) override { return Note("SetPlayWindow(" + std::to_string(window) + ")"); }
+
+private:
+    static int Note(const std::string& call)
+    {
+        g_innerCalls.push_back(call);
+        return ORV_STREAM_OK;
+    }
+};
+
+IOrvStream* MakeRecorded()
+{
+    g_innerCalls.push_back("made");
+    return new RecordedStream;
+}
+
+void FreeRecorded(IOrvStream* stream)
+{
+    g_innerCalls.push_back("freed");
+    delete static_cast<RecordedStream*>(stream);
+}
+
+TEST_F(FakeStreams, PlayThroughDrivesTheOtherLayerOnlyWithWhatTheFakeAccepts)
+{
+    g_innerCalls.clear();
+    IOrvStream* plain = Streams()->CreateStream("rtsp://192.0.2.11/main"); // made before the layer is set
+    SetStreamsPlayThrough(&MakeRecorded, &FreeRecorded);
+    IOrvStream* stream = Streams()->CreateStream(kAddress);
+    ASSERT_NE(nullptr, plain);
+    ASSERT_NE(nullptr, stream);
+    EXPECT_EQ(ORV_STREAM_E_NOT_OPEN, stream->Play());
+    EXPECT_EQ(ORV_STREAM_E_ADDRESS, stream->Open("http://192.0.2.10/main", "admin", "secret"));
+    stream->Open(kAddress, "admin", "secret");
+    stream->SetPlayWindow(7);
+    stream->Play();
+    plain->Open("rtsp://192.0.2.11/main", "admin", "secret");
+    Streams()->ReleaseStream(kAddress);
+    EXPECT_EQ((std::vector<std::string>{"made", "Open(" + kAddress + ", admin, secret)", "SetPlayWindow(7)", "Play()",
+                                        "Stop()", "freed"}),
+              g_innerCalls);
+    EXPECT_EQ((std::vector<std::string>{"CreateStreamInterface()", "Play()", "Open(http://192.0.2.10/main, admin, ***)",
+                                        "Open(" + kAddress + ", admin, ***)", "SetPlayWindow(7)", "Play()", "Stop()",
+                                        "ReleaseStreamInterface()"}),
+              StreamOps("stream2"));
+    const size_t seen = g_innerCalls.size();
+    Reset(); // forgets the layer
+    ASSERT_NE(nullptr, Streams()->CreateStream(kAddress));
+    EXPECT_EQ(seen, g_innerCalls.size());
+}
+
 } // namespace
 } // namespace fakesdk::test

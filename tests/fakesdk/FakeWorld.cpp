@@ -18,6 +18,8 @@ struct World {
     bool searchesHeld = false;
     std::chrono::milliseconds searchDelay{0};
     bool streamsFail = false;
+    StreamCreateFn playCreate = nullptr;
+    StreamReleaseFn playRelease = nullptr;
     int streamsMade = 0;
 };
 
@@ -99,6 +101,14 @@ void SetStreamCreationFails(bool fails)
     w.streamsFail = fails;
 }
 
+void SetStreamsPlayThrough(StreamCreateFn create, StreamReleaseFn release)
+{
+    World& w = TheWorld();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.playCreate = create;
+    w.playRelease = release;
+}
+
 bool SdkAlive() { return g_sdkAlive; }
 int DevicesAlive() { return g_devicesAlive; }
 int StreamsAlive() { return g_streamsAlive; }
@@ -150,6 +160,13 @@ bool StreamCreationFails()
     return w.streamsFail;
 }
 
+std::pair<StreamCreateFn, StreamReleaseFn> StreamPlayThrough()
+{
+    World& w = TheWorld();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    return {w.playCreate, w.playRelease};
+}
+
 std::string NextStreamName()
 {
     World& w = TheWorld();
@@ -179,6 +196,8 @@ void ClearWorld()
     w.searchesHeld = false;
     w.searchDelay = std::chrono::milliseconds(0);
     w.streamsFail = false;
+    w.playCreate = nullptr;
+    w.playRelease = nullptr;
     w.streamsMade = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FakeSdk.h"
@@ -31,6 +32,8 @@ bool PassSearchGate(const std::atomic<bool>& stop);
 void WakeSearches();
 
 bool StreamCreationFails();
+// The layer fake streams play through, both null when none.
+std::pair<StreamCreateFn, StreamReleaseFn> StreamPlayThrough();
 std::string NextStreamName();
 
 void SetSdkAlive(bool alive);

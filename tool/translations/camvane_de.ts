@@ -94,4 +94,11 @@
       <translation>Formular</translation>
     </message>
   </context>
+  <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Live-Video</translation>
+    </message>
+  </context>
 </TS>

@@ -94,4 +94,11 @@
       <translation>Formulario</translation>
     </message>
   </context>
+  <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Vídeo en directo</translation>
+    </message>
+  </context>
 </TS>
