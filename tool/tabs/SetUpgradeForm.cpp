@@ -1,10 +1,142 @@
 #include "SetUpgradeForm.h"
 
-#include "SettingTabManager.h"
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 
-SetUpgradeForm::SetUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
+#include "IDevice.h"
+#include "SettingTabManager.h"
+#include "TipDlg.h"
+#include "ToolTimings.h"
+#include "UpgradeWaittingForm.h"
+
+SetUpgradeForm::SetUpgradeForm(QWidget* parent)
+    : BaseSettingTab(parent),
+      m_worker([this](const QString& verdict) { emit SigUpgradeFinished(verdict); })
 {
+    setupUi(this);
+    m_formReady = true;
+    connect(m_pushButtonUpgrade, &QPushButton::clicked, this, &SetUpgradeForm::OnUpgradeBtnClicked);
+    connect(m_pushButtonSelFile, &QPushButton::clicked, this, &SetUpgradeForm::OnSelFileBtnClicked);
+    connect(this, &SetUpgradeForm::SigUpgradeFinished, this, &SetUpgradeForm::OnUpgradeFinished, Qt::QueuedConnection);
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_UPGRADE, this);
+    m_waitForm = new UpgradeWaittingForm(this);
 }
 
-SetUpgradeForm::~SetUpgradeForm() = default;
+SetUpgradeForm::~SetUpgradeForm()
+{
+    // The worker emits this tab's signal: it ends before the tab does.
+    m_worker.StopAndWait();
+    delete m_waitForm;
+}
+
+void SetUpgradeForm::Retranslate()
+{
+    if (m_formReady) {
+        retranslateUi(this);
+    }
+}
+
+void SetUpgradeForm::LoadDevice()
+{
+    if (m_device != nullptr) {
+        m_labelCurrentVersion->setText(QString::fromStdString(m_device->GetFirmwareVersion()));
+    }
+}
+
+void SetUpgradeForm::UnloadDevice() { AbandonUpgrade(); }
+
+void SetUpgradeForm::StopWorkers() { AbandonUpgrade(); }
+
+void SetUpgradeForm::AbandonUpgrade()
+{
+    const bool watching = m_worker.IsRunning();
+    m_worker.StopAndWait();
+    // A verdict posted just before the stop is not for the camera shown next.
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    if (watching) {
+        m_waitForm->SetText(tr("The camera was deselected, the result of its upgrade is not shown."));
+        m_waitForm->Finish();
+    }
+}
+
+void SetUpgradeForm::OnSelFileBtnClicked()
+{
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setObjectName(QStringLiteral("m_upgradeFileDialog"));
+    dialog.setWindowTitle(tr("Open Upgrade File"));
+    dialog.setDirectory(QStringLiteral("."));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog looks the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        m_lineEditFileName->setText(dialog.selectedFiles().first());
+    }
+}
+
+QString SetUpgradeForm::FileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        return tr("The upgrade file does not exist!");
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        return tr("The upgrade file cannot be read!");
+    }
+    if (file.size() == 0) {
+        return tr("The upgrade file is empty!");
+    }
+    return {};
+}
+
+void SetUpgradeForm::ShowTip(const QString& text)
+{
+    TipDlg tip(this);
+    tip.SetText(text);
+    tip.Exec();
+}
+
+void SetUpgradeForm::OnUpgradeBtnClicked()
+{
+    // One upgrade at a time: the overlay covers the window meanwhile.
+    if (m_worker.IsRunning()) {
+        return;
+    }
+    const QString fileName = m_lineEditFileName->text();
+    if (fileName.trimmed().isEmpty()) {
+        ShowTip(tr("Please select upgrade file!"));
+        return;
+    }
+    if (const QString problem = FileProblem(fileName); !problem.isEmpty()) {
+        ShowTip(problem);
+        return;
+    }
+    if (m_device == nullptr) {
+        ShowTip(tr("Please select a device!"));
+        return;
+    }
+    if (!m_device->IsLoggedIn()) {
+        ShowTip(tr("Device is not connected, please enter username and password and connected!"));
+        return;
+    }
+    m_waitForm->setGeometry(window()->geometry());
+    m_waitForm->SetText(tr("Upgrading..."));
+    m_waitForm->Start(static_cast<int>(CurrentToolTimings().upgradeBarDuration.count()));
+    m_waitForm->show();
+    m_worker.Begin(m_device, fileName);
+}
+
+void SetUpgradeForm::OnUpgradeFinished(QString strText)
+{
+    // Only the verdict on the camera this tab still holds is shown.
+    if (m_device == nullptr || m_device != m_worker.Device()) {
+        return;
+    }
+    m_worker.JoinWithoutLimit(); // it has reported and ends now
+    m_waitForm->SetText(strText);
+    m_waitForm->Finish();
+    LoadDevice();
+}

@@ -1,12 +1,52 @@
 #pragma once
 
-#include "BaseSettingTab.h"
+#include <QString>
 
-// Placeholder for the firmware upgrade tab, to be filled in.
-class SetUpgradeForm : public BaseSettingTab {
+#include "BaseSettingTab.h"
+#include "ITranslatorWidget.h"
+#include "UpgradeWorker.h"
+#include "ui_SetUpgradeForm.h"
+
+class UpgradeWaittingForm;
+
+// The single-device firmware tab: the camera's version, the file to send, and
+// an upgrade on a worker thread while an overlay covers the window.
+//
+// The worker needs its camera for minutes. When the tab lets go of that camera
+// (another camera or tab, a search, the window closing) the worker is stopped
+// and joined there, and a verdict still on its way is dropped: after a search
+// the camera no longer exists.
+class SetUpgradeForm : public BaseSettingTab, public Ui_SetUpgradeForm, public ITranslatorWidget {
     Q_OBJECT
 
 public:
     explicit SetUpgradeForm(QWidget* parent = nullptr);
     ~SetUpgradeForm() override;
+
+    void Retranslate() override;
+
+signals:
+    // Emitted on the worker's thread; the text is the translated verdict.
+    void SigUpgradeFinished(QString strText);
+
+public slots:
+    void OnUpgradeBtnClicked();
+    void OnSelFileBtnClicked();
+    void OnUpgradeFinished(QString strText);
+
+protected:
+    void LoadDevice() override;
+    void UnloadDevice() override;
+    void StopWorkers() override;
+
+private:
+    // Empty when the file can be sent, else the message that says why not.
+    static QString FileProblem(const QString& path);
+    void ShowTip(const QString& text);
+    // Stops watching the running upgrade, if any, and tells the user so.
+    void AbandonUpgrade();
+
+    UpgradeWaittingForm* m_waitForm = nullptr;
+    UpgradeWorker m_worker;
+    bool m_formReady = false;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <string>
+
+#include "BaseThread.h"
+
+class IDevice;
+
+// One firmware upgrade of one camera: the upload, the wait while the camera
+// installs and restarts, then the version read back and compared with the old
+// one. The verdict goes to `report` on the worker's thread; a stopped run
+// reports nothing. The camera must stay alive until the run has been joined.
+class UpgradeWorker : public BaseThread {
+    Q_OBJECT
+
+public:
+    using Report = std::function<void(const QString& verdict)>;
+
+    explicit UpgradeWorker(Report report);
+    ~UpgradeWorker() override;
+
+    // Starts a run for the camera and the file; the previous run must be over
+    // (IsRunning false). The file path is given as typed, not trimmed.
+    void Begin(IDevice* device, const QString& filePath);
+    // True until the run has ended (its verdict, if any, has been reported).
+    bool IsRunning() const;
+    // Asks the run to end and waits for it: at once during the install wait,
+    // after the upload while the SDK still transfers.
+    void StopAndWait();
+    // The camera of the current or last run.
+    IDevice* Device() const { return m_device; }
+
+    void Run() override;
+
+protected:
+    void WakeForStop() override;
+
+private:
+    // Sleeps the install wait unless a stop comes first; true when stopped.
+    bool WaitForInstall();
+    bool StopAsked() const;
+
+    const Report m_report;
+    IDevice* m_device = nullptr;
+    std::wstring m_path;
+    bool m_running = false; // under m_mutex
+    std::condition_variable m_condition;
+};
