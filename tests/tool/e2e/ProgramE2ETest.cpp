@@ -85,7 +85,8 @@ protected:
 
     void Select(const SimCamera& cam)
     {
-        ASSERT_TRUE(m_program->ClickRow(Q(cam.mac))) << cam.ip << " is not in the table:" << Describe(m_program->Rows());
+        ASSERT_TRUE(m_program->ClickRow(Q(cam.mac)))
+            << cam.ip << " is not in the table:" << Describe(m_program->Rows());
     }
 
     bool WaitForMessage(const QString& text, milliseconds limit = milliseconds(15000))
@@ -128,7 +129,8 @@ TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
     }
     // Every request carried the fleet's user name; the refusing camera saw the
     // digest of a password that is not its own.
-    for (const auto& request : m_sim.Call("soap_log", {{"ip", kRefuses.ip}})["requests"]) {
+    const nlohmann::json refused = m_sim.Call("soap_log", {{"ip", kRefuses.ip}});
+    for (const auto& request : refused["requests"]) {
         EXPECT_NE(request["auth"], "ok");
     }
     m_program->SaveScreenshot(QStringLiteral("start-logged-in"));
@@ -144,7 +146,8 @@ TEST_F(ProgramE2ETest, RenamesACamera)
 
     m_program->Type("m_setDeviceNameLineEdit", QStringLiteral("front-door-east"));
     m_program->Click("m_btnApply");
-    EXPECT_TRUE(WaitForMessage(QStringLiteral("The device name has been changed!"))) << m_program->Messages().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(WaitForMessage(QStringLiteral("The device name has been changed!")))
+        << m_program->Messages().Texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(State(kFrontDoor.ip)["hostname"], "front-door-east");
 }
 
@@ -163,7 +166,8 @@ TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
     // The row follows the camera to its new address, restarting, and the
     // reboot watcher sees it answer there.
     EXPECT_EQ(m_program->RowOf(Q(kFrontDoor.mac)).ip, QStringLiteral("192.0.2.40"));
-    EXPECT_TRUE(WaitUntil([&] { return m_program->RowOf(Q(kFrontDoor.mac)).state == "connected"; }, milliseconds(20000)))
+    EXPECT_TRUE(
+        WaitUntil([&] { return m_program->RowOf(Q(kFrontDoor.mac)).state == "connected"; }, milliseconds(20000)))
         << Describe(m_program->Rows());
     const nlohmann::json moved = State("192.0.2.40");
     EXPECT_EQ(moved["reboots"], 1);
@@ -214,7 +218,8 @@ TEST_F(ProgramE2ETest, ReaddressesAnOtherSubnetCameraByMulticast)
 
     // The camera asked for its key, took the encrypted assignment and moved.
     bool assigned = false;
-    for (const auto& d : m_sim.Call("assign_log")["datagrams"]) {
+    const nlohmann::json assignments = m_sim.Call("assign_log");
+    for (const auto& d : assignments["datagrams"]) {
         if (d.contains("fields")) {
             assigned = true;
             EXPECT_EQ(d["fields"]["networkParameters/ipAddress"], "192.0.2.50");
@@ -260,7 +265,11 @@ TEST_F(ProgramE2ETest, SwitchesLanguageAndWritesItsFilesAtClose)
         std::function<void()> show;
     };
     const std::vector<Shot> shots = {
-        {"device-info", [&] { Select(kFrontDoor); m_program->Click("m_btnSetDevice"); }},
+        {"device-info",
+         [&] {
+             Select(kFrontDoor);
+             m_program->Click("m_btnSetDevice");
+         }},
         {"video", [&] { m_program->Click("m_setVideoBtn"); }},
         {"network", [&] { m_program->Click("m_setNetworkBtn"); }},
         {"upgrade", [&] { m_program->Click("m_setUpgradeBtn"); }},

@@ -105,10 +105,8 @@ bool ProgramWindow::Start()
 {
     m_window = std::make_unique<RDMainWindowForm>(nullptr);
     m_window->showNormal();
-    if (!QTest::qWaitForWindowExposed(m_window.get())) {
-        return false;
-    }
-    return Search();
+    m_window->DoSearch();
+    return QTest::qWaitForWindowExposed(m_window.get()) && WaitUntilIdle();
 }
 
 void ProgramWindow::CloseAndDestroy()

@@ -48,8 +48,8 @@ public:
     ProgramWindow();
     ~ProgramWindow();
 
-    // What main() does: build the window, show it, start the first search (the
-    // search button runs the same steps). Waits until the search has ended.
+    // What main() does: build the window, show it, start the first search.
+    // Waits until the search and the logins after it have ended.
     bool Start();
     // Closes it with the caption's close button, then destroys it as main() does.
     void CloseAndDestroy();
@@ -57,7 +57,8 @@ public:
     QWidget& Window();
     // The widget of that name that is shown now (tabs reuse names such as
     // "m_applyBtn"), else the first one of that name.
-    template <class T = QWidget> T* Find(const char* objectName)
+    template <class T = QWidget>
+    T* Find(const char* objectName)
     {
         const QList<T*> all = Window().findChildren<T*>(QString::fromLatin1(objectName));
         for (T* w : all) {
