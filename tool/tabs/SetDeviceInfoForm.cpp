@@ -1,10 +1,120 @@
 #include "SetDeviceInfoForm.h"
 
-#include "SettingTabManager.h"
+#include <QDesktopServices>
+#include <QPalette>
+#include <QUrl>
 
-SetDeviceInfoForm::SetDeviceInfoForm(QWidget* parent) : BaseSettingTab(parent)
+#include "AddressText.h"
+#include "IDevice.h"
+#include "LabelColumn.h"
+#include "SettingTabManager.h"
+#include "TipDlg.h"
+#include "SdkText.h"
+
+SetDeviceInfoForm::SetDeviceInfoForm(QWidget* parent)
+    : BaseSettingTab(parent),
+      m_applyEnabledStyle(QStringLiteral("background-color: rgb(23, 146, 229);                          "
+                                         "color: rgb(255, 255, 255);                          border:none;")),
+      m_applyDisabledStyle(QStringLiteral("background-color: #d8d8d8;                            "
+                                          "color: #b5b5b5;                            border:none;"))
 {
+    setupUi(this);
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_DEVICE_INFO, this);
+    connect(m_btnApply, SIGNAL(clicked()), this, SLOT(OnSaveDeviceInfo()));
+    connect(m_btnOpenBrowser, SIGNAL(clicked()), this, SLOT(OnOpenBrowser()));
+    connect(m_setDeviceNameLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnHonstNameEdit(const QString&)));
+    AlignLabels();
+    QPalette white = palette();
+    white.setColor(QPalette::All, QPalette::Window, Qt::white);
+    setPalette(white);
 }
 
 SetDeviceInfoForm::~SetDeviceInfoForm() = default;
+
+void SetDeviceInfoForm::Retranslate()
+{
+    retranslateUi(this);
+    AlignLabels();
+}
+
+void SetDeviceInfoForm::AlignLabels() { AlignLabelColumn({label, label_2, label_3, label_4}, 80); }
+
+void SetDeviceInfoForm::LoadDevice()
+{
+    if (m_device == nullptr) {
+        return;
+    }
+    const DeviceBasicInfo* shared = m_device->GetBasicInfo();
+    const DeviceBasicInfo info = shared == nullptr ? DeviceBasicInfo() : *shared;
+    m_deviceName = FromUtf8(info.hostname);
+    m_setDeviceNameLineEdit->setText(m_deviceName);
+    m_lblVersion->setText(FromUtf8(info.firmwareVersion));
+    m_lblVideoFormat->setText(FromUtf8(info.videoFormat));
+    ShowApplyEnabled(false);
+    m_setDeviceNameLineEdit->setStyleSheet(m_unchangedStyle);
+}
+
+void SetDeviceInfoForm::ShowApplyEnabled(bool enabled)
+{
+    m_btnApply->setStyleSheet(enabled ? m_applyEnabledStyle : m_applyDisabledStyle);
+    m_btnApply->setEnabled(enabled);
+}
+
+void SetDeviceInfoForm::OnHonstNameEdit(const QString& text)
+{
+    const bool changed = text != m_deviceName;
+    m_setDeviceNameLineEdit->setStyleSheet(changed ? m_changedStyle : m_unchangedStyle);
+    ShowApplyEnabled(changed);
+}
+
+void SetDeviceInfoForm::ShowTip(const QString& text)
+{
+    TipDlg tip(this);
+    tip.SetText(text);
+    tip.Exec();
+}
+
+void SetDeviceInfoForm::OnSaveDeviceInfo()
+{
+    const QString name = m_setDeviceNameLineEdit->text();
+    if (name == m_deviceName || m_device == nullptr) {
+        return;
+    }
+    // A camera takes a blank name or one longer than a host name label as a
+    // fault, or cuts it; such a name is not sent.
+    if (name.trimmed().isEmpty()) {
+        ShowTip(tr("The device name can not be empty!"));
+        return;
+    }
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() > kMaxNameBytes) {
+        ShowTip(tr("The device name is too long!"));
+        return;
+    }
+    const int result = m_device->SetHostname(bytes.toStdString());
+    if (result != DEVICE_OK) {
+        ShowTip(tr("Set device name failed!"));
+        return;
+    }
+    m_deviceName = name;
+    m_setDeviceNameLineEdit->setStyleSheet(m_unchangedStyle);
+    ShowTip(tr("The device name has been changed!"));
+}
+
+void SetDeviceInfoForm::OnOpenBrowser()
+{
+    if (m_device == nullptr) {
+        return;
+    }
+    // The address and port come from the camera's answers: only a host
+    // address and a real port make a page address worth handing on.
+    const QString ip = FromUtf8(m_device->GetIP());
+    QString port = FromUtf8(m_device->GetPort());
+    if (port.isEmpty()) {
+        port = QStringLiteral("80");
+    }
+    if (!IsHostAddressText(ip) || !IsPortText(port)) {
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ip + QLatin1Char(':') + port, QUrl::TolerantMode));
+}

@@ -1,10 +1,270 @@
 #include "SetNetworkForm.h"
 
+#include <QCoreApplication>
+
+#include <string>
+
+#include "AddressText.h"
+#include "ConfigManager.h"
+#include "IDevice.h"
+#include "LabelColumn.h"
 #include "SettingTabManager.h"
+#include "TipDlg.h"
+#include "SdkText.h"
+
+namespace {
+
+// The camera leaves its default gateway as it is when it is sent this.
+const QString kNoGateway = QStringLiteral("0.0.0.0");
+
+} // namespace
 
 SetNetworkForm::SetNetworkForm(QWidget* parent) : BaseSettingTab(parent)
 {
+    setupUi(this);
+    for (QLineEdit* edit : {m_ipaddressLineEdit, m_subNetMaskLineEdit, m_defaultGatewayLineEdit, m_primaryDNSLineEdit,
+                            m_secondaryDNSLineEdit}) {
+        edit->setStyleSheet(m_unchangedStyle);
+    }
+    connect(m_dhcpCheckBox, SIGNAL(toggled(bool)), this, SLOT(OnDHCPCheckBoxToggled(bool)));
+    connect(m_dnsCheckBox, SIGNAL(toggled(bool)), this, SLOT(OnDNSCheckBoxToggled(bool)));
+    connect(m_applyBtn, SIGNAL(clicked()), this, SLOT(OnApplyBtnClicked()));
+    connect(m_ipaddressLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnIPAddressEdit(const QString&)));
+    connect(m_subNetMaskLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnNetMaskEdit(const QString&)));
+    connect(m_defaultGatewayLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnGateWayEdit(const QString&)));
+    connect(m_primaryDNSLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnPrimaryDNSEdit(const QString&)));
+    connect(m_secondaryDNSLineEdit, SIGNAL(textEdited(const QString&)), this, SLOT(OnSecondDNSEdit(const QString&)));
+    AlignLabels();
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_NETWORK, this);
 }
 
 SetNetworkForm::~SetNetworkForm() = default;
+
+void SetNetworkForm::Retranslate()
+{
+    retranslateUi(this);
+    AlignLabels();
+}
+
+void SetNetworkForm::AlignLabels() { AlignLabelColumn({label_3, label_4, label_5, label_6, label_7}, 120); }
+
+QString SetNetworkForm::Translate(const char* text) { return QCoreApplication::translate("SetworkForm", text); }
+
+void SetNetworkForm::LoadDevice()
+{
+    ReadDeviceSettings();
+    ShowStoredSettings();
+}
+
+void SetNetworkForm::ReadDeviceSettings()
+{
+    if (m_device == nullptr) {
+        return;
+    }
+    const DeviceNetworkSettings* shared = m_device->GetNetworkSettings();
+    const DeviceNetworkSettings settings = shared == nullptr ? DeviceNetworkSettings() : *shared;
+    m_ip = FromUtf8(settings.ip);
+    m_mask = FromUtf8(settings.mask);
+    m_gateway = FromUtf8(settings.gateway);
+    m_dns1 = FromUtf8(settings.dns1);
+    m_dns2 = FromUtf8(settings.dns2);
+    m_dnsFromDhcp = settings.dnsFromDhcp;
+    m_dhcp = settings.dhcp;
+}
+
+void SetNetworkForm::ShowStoredSettings()
+{
+    m_applyOk = true;
+    for (QLineEdit* edit : {m_ipaddressLineEdit, m_subNetMaskLineEdit, m_defaultGatewayLineEdit, m_primaryDNSLineEdit,
+                            m_secondaryDNSLineEdit}) {
+        edit->setStyleSheet(m_unchangedStyle);
+    }
+    m_dhcpCheckBox->setChecked(m_dhcp);
+    m_ipaddressLineEdit->setText(m_ip);
+    m_subNetMaskLineEdit->setText(m_mask);
+    m_defaultGatewayLineEdit->setText(m_gateway);
+    m_dnsCheckBox->setChecked(m_dnsFromDhcp);
+    m_primaryDNSLineEdit->setText(m_dns1);
+    m_secondaryDNSLineEdit->setText(m_dns2);
+}
+
+void SetNetworkForm::OnDHCPCheckBoxToggled(bool checked)
+{
+    m_ipaddressLineEdit->setEnabled(!checked);
+    m_subNetMaskLineEdit->setEnabled(!checked);
+    m_defaultGatewayLineEdit->setEnabled(!checked);
+    if (checked) {
+        m_dnsCheckBox->setEnabled(true);
+    } else {
+        // A static address always comes with manual DNS servers.
+        m_dnsCheckBox->setEnabled(false);
+        m_dnsCheckBox->setChecked(false);
+    }
+}
+
+void SetNetworkForm::OnDNSCheckBoxToggled(bool checked)
+{
+    m_primaryDNSLineEdit->setEnabled(!checked);
+    m_secondaryDNSLineEdit->setEnabled(!checked);
+}
+
+void SetNetworkForm::MarkEdit(QLineEdit* edit, const QString& text, const QString& stored)
+{
+    edit->setStyleSheet(text == stored ? m_unchangedStyle : m_changedStyle);
+}
+
+void SetNetworkForm::OnIPAddressEdit(const QString& text) { MarkEdit(m_ipaddressLineEdit, text, m_ip); }
+
+void SetNetworkForm::OnNetMaskEdit(const QString& text) { MarkEdit(m_subNetMaskLineEdit, text, m_mask); }
+
+void SetNetworkForm::OnGateWayEdit(const QString& text) { MarkEdit(m_defaultGatewayLineEdit, text, m_gateway); }
+
+void SetNetworkForm::OnPrimaryDNSEdit(const QString& text) { MarkEdit(m_primaryDNSLineEdit, text, m_dns1); }
+
+void SetNetworkForm::OnSecondDNSEdit(const QString& text) { MarkEdit(m_secondaryDNSLineEdit, text, m_dns2); }
+
+bool SetNetworkForm::IsNetworkChanged() const
+{
+    if (m_ipaddressLineEdit->text() != m_ip || m_subNetMaskLineEdit->text() != m_mask ||
+        m_defaultGatewayLineEdit->text() != m_gateway) {
+        return true;
+    }
+    return m_dhcpCheckBox->isChecked() != m_dhcp;
+}
+
+bool SetNetworkForm::IsDnsChanged() const
+{
+    if (m_primaryDNSLineEdit->text() != m_dns1 || m_secondaryDNSLineEdit->text() != m_dns2) {
+        return true;
+    }
+    return m_dnsCheckBox->isChecked() != m_dnsFromDhcp;
+}
+
+QString SetNetworkForm::CheckInput()
+{
+    QLineEdit* fault = nullptr;
+    QString message;
+    auto refuse = [&](QLineEdit* edit, const char* text) {
+        if (fault == nullptr) {
+            fault = edit;
+            message = Translate(text);
+        }
+    };
+    // With DHCP the camera takes its address from the network and ignores these texts.
+    if (IsNetworkChanged() && !m_dhcpCheckBox->isChecked()) {
+        const QString ipText = m_ipaddressLineEdit->text();
+        const QString gatewayText = m_defaultGatewayLineEdit->text();
+        const std::optional<int> prefix = MaskPrefixLength(m_subNetMaskLineEdit->text());
+        if (!IsHostAddressText(ipText)) {
+            refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
+        } else if (!prefix.has_value()) {
+            refuse(m_subNetMaskLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid subnet mask!"));
+        } else {
+            const uint32_t mask = ~uint32_t(0) << (32 - *prefix);
+            const uint32_t ip = *ParseDottedIPv4(ipText);
+            const uint32_t host = ip & ~mask;
+            if (host == 0 || host == ~mask) { // the subnet's own or broadcast address
+                refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
+            } else if (gatewayText != kNoGateway) {
+                const std::optional<uint32_t> gateway = ParseDottedIPv4(gatewayText);
+                const uint32_t gatewayHost = gateway.value_or(0) & ~mask;
+                if (!IsHostAddressText(gatewayText) || (*gateway & mask) != (ip & mask) || *gateway == ip ||
+                    gatewayHost == 0 || gatewayHost == ~mask) {
+                    refuse(m_defaultGatewayLineEdit,
+                           QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid default gateway!"));
+                }
+            }
+        }
+    }
+    if (IsDnsChanged() && !m_dnsCheckBox->isChecked()) {
+        if (!IsHostAddressText(m_primaryDNSLineEdit->text())) {
+            refuse(m_primaryDNSLineEdit,
+                   QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid preferred DNS server!"));
+        }
+        const QString alternate = m_secondaryDNSLineEdit->text();
+        if (!alternate.isEmpty() && !IsHostAddressText(alternate)) {
+            refuse(m_secondaryDNSLineEdit,
+                   QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid alternate DNS server!"));
+        }
+    }
+    if (fault != nullptr) {
+        fault->setStyleSheet(m_changedStyle);
+    }
+    return message;
+}
+
+void SetNetworkForm::ShowTip(QWidget* parent, const QString& text)
+{
+    TipDlg tip(parent);
+    tip.SetText(text);
+    tip.Exec();
+}
+
+void SetNetworkForm::OnApplyBtnClicked()
+{
+    if (m_device != nullptr && !m_device->IsLoggedIn()) {
+        ShowTip(nullptr, Translate(QT_TRANSLATE_NOOP("SetworkForm", "Please log in and then try it.")));
+        return;
+    }
+    if (m_device == nullptr || (!IsNetworkChanged() && !IsDnsChanged())) {
+        return;
+    }
+    const QString fault = CheckInput();
+    if (!fault.isEmpty()) {
+        ShowTip(this, fault);
+        return;
+    }
+    m_applyOk = true;
+    ApplyDns();
+    ApplyNetwork();
+    ShowTip(this, m_applyOk ? Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network has been changed!"))
+                            : Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network Setting failed!")));
+}
+
+void SetNetworkForm::ApplyDns()
+{
+    if (!IsDnsChanged()) {
+        return;
+    }
+    const bool fromDhcp = m_dnsCheckBox->isChecked();
+    const QString dns1 = m_primaryDNSLineEdit->text();
+    const QString dns2 = m_secondaryDNSLineEdit->text();
+    if (m_device->SetDNS(fromDhcp, ToUtf8(dns1), ToUtf8(dns2)) != DEVICE_OK) {
+        m_applyOk = false;
+        return;
+    }
+    m_dnsFromDhcp = fromDhcp;
+    m_dns1 = dns1;
+    m_dns2 = dns2;
+    m_primaryDNSLineEdit->setStyleSheet(m_unchangedStyle);
+    m_secondaryDNSLineEdit->setStyleSheet(m_unchangedStyle);
+}
+
+void SetNetworkForm::ApplyNetwork()
+{
+    if (!IsNetworkChanged()) {
+        return;
+    }
+    const bool dhcp = m_dhcpCheckBox->isChecked();
+    const QString ip = m_ipaddressLineEdit->text();
+    const QString mask = m_subNetMaskLineEdit->text();
+    const QString gateway = m_defaultGatewayLineEdit->text();
+    std::string localIp;
+    ConfigManager::GetInstance()->GetLocalIP(localIp);
+    bool rebootNeeded = false;
+    const int result = m_device->SetNetwork(localIp, dhcp, ToUtf8(ip), ToUtf8(mask), ToUtf8(gateway), &rebootNeeded);
+    if (rebootNeeded) {
+        emit SigDeviceReboot(m_device);
+    }
+    if (result != DEVICE_OK) {
+        m_applyOk = false;
+        return;
+    }
+    m_dhcp = dhcp;
+    m_ip = ip;
+    m_mask = mask;
+    m_gateway = gateway;
+    m_ipaddressLineEdit->setStyleSheet(m_unchangedStyle);
+    m_subNetMaskLineEdit->setStyleSheet(m_unchangedStyle);
+    m_defaultGatewayLineEdit->setStyleSheet(m_unchangedStyle);
+}

@@ -2,6 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en_GB">
   <context>
+    <name>BaseSettingForm</name>
+    <message>
+      <source>All</source>
+      <translation>Alle</translation>
+    </message>
+  </context>
+  <context>
+    <name>BaseSettingTab</name>
+    <message>
+      <source>Please selected device and try again!</source>
+      <translation>Bitte wählen Sie ein Gerät aus und versuchen Sie es erneut!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SameNetForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Device Information</source>
+      <translation>Geräteinformationen</translation>
+    </message>
+    <message>
+      <source>Video</source>
+      <translation>Video</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Netzwerk</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisierung</translation>
+    </message>
+  </context>
+  <context>
     <name>SearchingDlg</name>
     <message>
       <source>SearchingDlg</source>
@@ -10,6 +47,138 @@
     <message>
       <source>Searching...</source>
       <translation>Suche läuft...</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetDeviceInfoForm</name>
+    <message>
+      <source>SetDeviceInfoForm</source>
+      <translation>Geräteinformationen</translation>
+    </message>
+    <message>
+      <source>Device Name</source>
+      <translation>Gerätename</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Version</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Videonorm</translation>
+    </message>
+    <message>
+      <source>More Details</source>
+      <translation>Weitere Angaben</translation>
+    </message>
+    <message>
+      <source>Web Page</source>
+      <translation>Webseite</translation>
+    </message>
+    <message>
+      <source>The device name can not be empty!</source>
+      <translation>Der Gerätename darf nicht leer sein!</translation>
+    </message>
+    <message>
+      <source>The device name is too long!</source>
+      <translation>Der Gerätename ist zu lang!</translation>
+    </message>
+    <message>
+      <source>Set device name failed!</source>
+      <translation>Der Gerätename konnte nicht geändert werden!</translation>
+    </message>
+    <message>
+      <source>The device name has been changed!</source>
+      <translation>Der Gerätename wurde geändert!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Live-Video</translation>
+    </message>
+  </context>
+  <context>
+    <name>SettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetworkForm</name>
+    <message>
+      <source>SetNetworkForm</source>
+      <translation>Netzwerk</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>IP Address</source>
+      <translation>IP-Adresse</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Standardgateway</translation>
+    </message>
+    <message>
+      <source>Obtain DNS server address automatically</source>
+      <translation>DNS-Serveradresse automatisch beziehen</translation>
+    </message>
+    <message>
+      <source>Preferred DNS server</source>
+      <translation>Bevorzugter DNS-Server</translation>
+    </message>
+    <message>
+      <source>Alternate DNS server</source>
+      <translation>Alternativer DNS-Server</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>Please enter a valid IP address!</source>
+      <translation>Bitte geben Sie eine gültige IP-Adresse ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>Bitte geben Sie eine gültige Subnetzmaske ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway!</source>
+      <translation>Bitte geben Sie ein gültiges Standardgateway ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid preferred DNS server!</source>
+      <translation>Bitte geben Sie einen gültigen bevorzugten DNS-Server ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid alternate DNS server!</source>
+      <translation>Bitte geben Sie einen gültigen alternativen DNS-Server ein!</translation>
+    </message>
+    <message>
+      <source>Please log in and then try it.</source>
+      <translation>Bitte melden Sie sich an und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+      <source>Network has been changed!</source>
+      <translation>Das Netzwerk wurde geändert!</translation>
+    </message>
+    <message>
+      <source>Network Setting failed!</source>
+      <translation>Die Netzwerkeinstellung ist fehlgeschlagen!</translation>
     </message>
   </context>
   <context>
@@ -71,34 +240,6 @@
     <message>
       <source>OK</source>
       <translation>OK</translation>
-    </message>
-  </context>
-  <context>
-    <name>BaseSettingForm</name>
-    <message>
-      <source>All</source>
-      <translation>Alle</translation>
-    </message>
-  </context>
-  <context>
-    <name>BaseSettingTab</name>
-    <message>
-      <source>Please selected device and try again!</source>
-      <translation>Bitte wählen Sie ein Gerät aus und versuchen Sie es erneut!</translation>
-    </message>
-  </context>
-  <context>
-    <name>SettingForm</name>
-    <message>
-      <source>Form</source>
-      <translation>Formular</translation>
-    </message>
-  </context>
-  <context>
-    <name>SetVideoForm</name>
-    <message>
-      <source>SetVideoForm</source>
-      <translation>Live-Video</translation>
     </message>
   </context>
 </TS>

@@ -2,6 +2,43 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="en_GB">
   <context>
+    <name>BaseSettingForm</name>
+    <message>
+      <source>All</source>
+      <translation>Todos</translation>
+    </message>
+  </context>
+  <context>
+    <name>BaseSettingTab</name>
+    <message>
+      <source>Please selected device and try again!</source>
+      <translation>¡Seleccione un dispositivo e inténtelo de nuevo!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SameNetForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+    <message>
+      <source>Device Information</source>
+      <translation>Información</translation>
+    </message>
+    <message>
+      <source>Video</source>
+      <translation>Vídeo</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Red</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Actualización</translation>
+    </message>
+  </context>
+  <context>
     <name>SearchingDlg</name>
     <message>
       <source>SearchingDlg</source>
@@ -10,6 +47,138 @@
     <message>
       <source>Searching...</source>
       <translation>Buscando...</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetDeviceInfoForm</name>
+    <message>
+      <source>SetDeviceInfoForm</source>
+      <translation>Información</translation>
+    </message>
+    <message>
+      <source>Device Name</source>
+      <translation>Nombre del dispositivo</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>Versión</translation>
+    </message>
+    <message>
+      <source>Video Format</source>
+      <translation>Formato de vídeo</translation>
+    </message>
+    <message>
+      <source>More Details</source>
+      <translation>Más detalles</translation>
+    </message>
+    <message>
+      <source>Web Page</source>
+      <translation>Página web</translation>
+    </message>
+    <message>
+      <source>The device name can not be empty!</source>
+      <translation>¡El nombre del dispositivo no puede estar vacío!</translation>
+    </message>
+    <message>
+      <source>The device name is too long!</source>
+      <translation>¡El nombre del dispositivo es demasiado largo!</translation>
+    </message>
+    <message>
+      <source>Set device name failed!</source>
+      <translation>¡No se pudo cambiar el nombre del dispositivo!</translation>
+    </message>
+    <message>
+      <source>The device name has been changed!</source>
+      <translation>¡Se ha cambiado el nombre del dispositivo!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetVideoForm</name>
+    <message>
+      <source>SetVideoForm</source>
+      <translation>Vídeo en directo</translation>
+    </message>
+  </context>
+  <context>
+    <name>SettingForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formulario</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetworkForm</name>
+    <message>
+      <source>SetNetworkForm</source>
+      <translation>Red</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>IP Address</source>
+      <translation>Dirección IP</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Máscara de subred</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Puerta de enlace predeterminada</translation>
+    </message>
+    <message>
+      <source>Obtain DNS server address automatically</source>
+      <translation>Obtener la dirección del servidor DNS automáticamente</translation>
+    </message>
+    <message>
+      <source>Preferred DNS server</source>
+      <translation>Servidor DNS preferido</translation>
+    </message>
+    <message>
+      <source>Alternate DNS server</source>
+      <translation>Servidor DNS alternativo</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Aplicar</translation>
+    </message>
+    <message>
+      <source>Please enter a valid IP address!</source>
+      <translation>¡Introduzca una dirección IP válida!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>¡Introduzca una máscara de subred válida!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway!</source>
+      <translation>¡Introduzca una puerta de enlace predeterminada válida!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid preferred DNS server!</source>
+      <translation>¡Introduzca un servidor DNS preferido válido!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid alternate DNS server!</source>
+      <translation>¡Introduzca un servidor DNS alternativo válido!</translation>
+    </message>
+    <message>
+      <source>Please log in and then try it.</source>
+      <translation>Inicie sesión y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+      <source>Network has been changed!</source>
+      <translation>¡Se ha cambiado la red!</translation>
+    </message>
+    <message>
+      <source>Network Setting failed!</source>
+      <translation>¡La configuración de red ha fallado!</translation>
     </message>
   </context>
   <context>
@@ -71,34 +240,6 @@
     <message>
       <source>OK</source>
       <translation>Aceptar</translation>
-    </message>
-  </context>
-  <context>
-    <name>BaseSettingForm</name>
-    <message>
-      <source>All</source>
-      <translation>Todos</translation>
-    </message>
-  </context>
-  <context>
-    <name>BaseSettingTab</name>
-    <message>
-      <source>Please selected device and try again!</source>
-      <translation>¡Seleccione un dispositivo e inténtelo de nuevo!</translation>
-    </message>
-  </context>
-  <context>
-    <name>SettingForm</name>
-    <message>
-      <source>Form</source>
-      <translation>Formulario</translation>
-    </message>
-  </context>
-  <context>
-    <name>SetVideoForm</name>
-    <message>
-      <source>SetVideoForm</source>
-      <translation>Vídeo en directo</translation>
     </message>
   </context>
 </TS>

@@ -14,90 +14,22 @@
 #include "ComboKeys.h"
 #include "DeviceLists.h"
 #include "FakeCameras.h"
+#include "PageFixture.h"
 #include "RebootThread.h"
 #include "StateCellProbe.h"
 #include "TablePage.h"
 #include "ToolTimings.h"
 
-// A shown device-table page over the fake SDK, registered as the search
-// listener and logging in as admin/secret, with short watcher timings. Every
-// case ends as the program does: the page resets its devices before the SDK goes.
-class TablePageFixture : public ::testing::Test {
+// The test page over the fake SDK (PageFixture), with helpers for its table.
+class TablePageFixture : public PageFixture<TablePage> {
 protected:
-    static constexpr const char* kUser = "admin";
-    static constexpr const char* kPassword = "secret";
+    void OpenPage(int columns = 5) { ShowPage(std::make_unique<TablePage>(columns)); }
 
-    void SetUp() override
-    {
-        fakesdk::Reset();
-        ToolTimings timings;
-        timings.rebootWakePause = std::chrono::milliseconds(100);
-        timings.rebootRequestGap = std::chrono::milliseconds(20);
-        timings.messageBoxClose = std::chrono::milliseconds(100);
-        SetToolTimings(timings);
-    }
-    void TearDown() override
-    {
-        ClosePage();
-        SetToolTimings(ToolTimings());
-        fakesdk::Reset();
-    }
-
-    void OpenPage(int columns = 5)
-    {
-        m_page = std::make_unique<TablePage>(columns);
-        m_page->resize(1033, 652);
-        m_page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
-        m_page->SetLoginInfo(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
-        Manager()->RegisterResponser(m_page.get());
-    }
-
-    void ClosePage()
-    {
-        if (m_page == nullptr) {
-            return;
-        }
-        m_page->ResetDevices();
-        Manager()->UnregisterResponser(m_page.get());
-        m_page.reset();
-        g_rebootThread.Stop();
-        g_rebootThread.JoinWithoutLimit();
-    }
-
-    // Cameras 0 to count-1, each changed by `edit` (given its number) first.
-    void AddCameras(int count, const std::function<void(int, fakesdk::CameraSpec&)>& edit = {})
-    {
-        for (int i = 0; i < count; ++i) {
-            fakesdk::CameraSpec spec = CameraNumber(i);
-            if (edit) {
-                edit(i, spec);
-            }
-            fakesdk::AddCamera(spec);
-        }
-    }
-
-    // One search cycle as the main window runs it: reset, search, wait for the rows.
-    bool Search()
-    {
-        QSignalSpy ready(m_page.get(), &BaseSettingForm::sigSearchReady);
-        m_page->ResetDevices();
-        Manager()->StartSearch();
-        return ready.wait(30000);
-    }
-
-    QTableWidget* Table() { return m_page->findChild<QTableWidget*>(QStringLiteral("m_setTable")); }
     QPushButton* Button(const char* name) { return m_page->findChild<QPushButton*>(QString::fromLatin1(name)); }
     QString PageText() { return m_page->findChild<QLabel*>(QStringLiteral("m_lblPage"))->text(); }
     QComboBox* Combo(const char* name) { return m_page->findChild<QComboBox*>(QString::fromLatin1(name)); }
 
     void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
-    void ClickRow(int row)
-    {
-        QTableWidget* table = Table();
-        const QRect cell = table->visualRect(table->model()->index(row, 2));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
 
     // The MAC texts of the rows that hold a camera, top to bottom.
     QStringList ShownMacs()
@@ -115,12 +47,4 @@ protected:
     {
         return qobject_cast<QCameraConnectedStateWidget*>(Table()->cellWidget(row, 1));
     }
-
-    int RowOf(const std::string& mac)
-    {
-        const QList<QTableWidgetItem*> items = Table()->findItems(QString::fromStdString(mac), Qt::MatchExactly);
-        return items.isEmpty() ? -1 : items.first()->row();
-    }
-
-    std::unique_ptr<TablePage> m_page;
 };
