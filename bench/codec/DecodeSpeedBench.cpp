@@ -5,7 +5,9 @@
 // (ffmpeg -threads 1 -i clip -f null -, by its own -benchmark account).
 // Rounds are interleaved; minimum and median of each count, and every run
 // must give every frame. For MJPEG layouts other than 4:2:0 the repack to
-// 4:2:0 is also timed on its own, as a share of libavcodec's decode.
+// 4:2:0 is also timed on its own, as a share of libavcodec's decode. The
+// in-process decoder also runs a second time as a contender of its own: its
+// ratio to itself is the noise of the machine, against which the others read.
 //
 // Usage: decohub_decode_bench [frames per clip, default 60] [rounds, default 25] [clip name filter]
 // (a release build; pinning helps: taskset -c 3 build/bin/decohub_decode_bench)
@@ -169,6 +171,7 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
     benchsupport::Interleaved bench;
     bench.Add("libavcodec in-process", [&] { return LibavcodecRun(id, avPackets); });
     bench.Add("Decohub", [&] { return DecohubRun(type, packets); });
+    bench.Add("libavcodec in-process, again", [&] { return LibavcodecRun(id, avPackets); });
     bench.Add("ffmpeg -threads 1", [&] { return FfmpegRun(clip, log); });
     if (repacks)
         bench.Add("repack to 4:2:0 alone", [&] { return pictures.empty() ? -1 : RepackRun(pictures); });
@@ -181,6 +184,9 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
     }
     bench.Print("ms/frame", 1000.0 / g_frames);
     bench.PrintRatio("Decohub", "libavcodec in-process");
+    bench.PrintPairedRatio("Decohub", "libavcodec in-process");
+    bench.PrintRatio("libavcodec in-process, again", "libavcodec in-process");
+    bench.PrintPairedRatio("libavcodec in-process, again", "libavcodec in-process");
     bench.PrintRatio("libavcodec in-process", "ffmpeg -threads 1");
     if (repacks) {
         const benchsupport::Stats r = bench.Of("repack to 4:2:0 alone"), d = bench.Of("libavcodec in-process");

@@ -75,12 +75,41 @@ public:
                         b.min / a.min, b.median / a.median);
     }
 
+    // The same speed taken round by round (the two ran next to each other in
+    // every round, so slow drifts of the machine's load cancel): the median
+    // and the best of the per-round ratios.
+    void PrintPairedRatio(const std::string& name, const std::string& against) const
+    {
+        const Contender* a = Find(name);
+        const Contender* b = Find(against);
+        if (a == nullptr || b == nullptr || a->times.size() != b->times.size() || a->times.empty())
+            return;
+        std::vector<double> r;
+        for (size_t i = 0; i < a->times.size(); ++i)
+            if (a->times[i] > 0)
+                r.push_back(b->times[i] / a->times[i]);
+        if (r.empty())
+            return;
+        std::sort(r.begin(), r.end());
+        const size_t m = r.size() / 2;
+        std::printf("  speed of %s against %s, round by round: median %.3f  best %.3f\n", name.c_str(), against.c_str(),
+                    r.size() % 2 ? r[m] : (r[m - 1] + r[m]) / 2, r.back());
+    }
+
 private:
     struct Contender {
         std::string name;
         std::function<double()> fn;
         std::vector<double> times;
     };
+    const Contender* Find(const std::string& name) const
+    {
+        for (const Contender& c : contenders_)
+            if (c.name == name)
+                return &c;
+        return nullptr;
+    }
+
     std::vector<Contender> contenders_;
 };
 

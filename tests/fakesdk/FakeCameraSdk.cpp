@@ -26,6 +26,7 @@ public:
         detail::Log(kObject, "GetDeviceManager");
         return &m_deviceManager;
     }
+    FakeDeviceManager& Manager() { return m_deviceManager; }
     IStreamManager* GetStreamManager() override
     {
         detail::Log(kObject, "GetStreamManager");
@@ -48,6 +49,12 @@ void FakeCameraSdk::Release()
 }
 
 } // namespace
+
+std::vector<IDiscoverResponser*> Responsers()
+{
+    FakeCameraSdk* sdk = g_sdk;
+    return sdk == nullptr ? std::vector<IDiscoverResponser*>() : sdk->Manager().Responsers();
+}
 
 void Reset()
 {

@@ -95,6 +95,12 @@ void FakeDeviceManager::UnregisterResponser(IDiscoverResponser* responser)
         m_responsers.erase(it);
 }
 
+std::vector<IDiscoverResponser*> FakeDeviceManager::Responsers()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_responsers;
+}
+
 void FakeDeviceManager::AddOwnModel(std::string model) { detail::Log(kObject, "AddOwnModel", std::move(model)); }
 
 DeviceMap* FakeDeviceManager::GetDeviceMap(int which)

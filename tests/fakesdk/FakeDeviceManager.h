@@ -33,6 +33,8 @@ public:
     std::set<std::string>* GetFoundModels() override;
     void SetLocalIP(const std::string& localIp) override;
 
+    std::vector<IDiscoverResponser*> Responsers();
+
 private:
     void RunSearch();
     void ClearDevices(DeviceMap& map);

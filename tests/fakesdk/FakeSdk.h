@@ -23,6 +23,7 @@
 #include "ExportMacros.h"
 #include "IDevice.h"
 
+class IDiscoverResponser;
 class IOrvStream;
 
 namespace fakesdk {
@@ -173,6 +174,9 @@ CAMVANE_EXPORT void SetStreamsPlayThrough(StreamCreateFn create, StreamReleaseFn
 
 // --- What is alive ---------------------------------------------------------------
 CAMVANE_EXPORT bool SdkAlive();
+// The search listeners registered with the live SDK's manager, in registration
+// order; empty without an SDK object.
+CAMVANE_EXPORT std::vector<IDiscoverResponser*> Responsers();
 CAMVANE_EXPORT int DevicesAlive();
 CAMVANE_EXPORT int StreamsAlive();
 
@@ -196,7 +200,8 @@ CAMVANE_EXPORT bool WaitForCalls(const std::string& op, size_t count, std::chron
                                  const std::string& object = {});
 CAMVANE_EXPORT void ClearCalls();
 // A test's own entry, in arrival order with the calls: "Wait" with the worker's
-// name as object and the duration in milliseconds as args, for a recording clock.
+// name as object and the duration in milliseconds as args, for a recording clock;
+// "Joined" with a worker's name, when a test's worker thread has been joined.
 CAMVANE_EXPORT void LogTestEvent(const std::string& object, const std::string& op, const std::string& args);
 
 // Back to an empty world: releases every latch, releases the SDK object if one

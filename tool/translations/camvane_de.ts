@@ -16,6 +16,64 @@
     </message>
   </context>
   <context>
+    <name>MainWindow</name>
+    <message>
+      <source>MainWindow</source>
+      <translation>Hauptfenster</translation>
+    </message>
+    <message>
+      <source>Camvane</source>
+      <translation>Camvane</translation>
+    </message>
+    <message>
+      <source>V1.2.0624</source>
+      <translation>V1.2.0624</translation>
+    </message>
+    <message>
+      <source>Setting</source>
+      <translation>Einstellung</translation>
+    </message>
+    <message>
+      <source>Batch Setting</source>
+      <translation>Stapeleinstellung</translation>
+    </message>
+    <message>
+      <source>Refresh</source>
+      <translation>Aktualisieren</translation>
+    </message>
+    <message>
+      <source>Username</source>
+      <translation>Benutzername</translation>
+    </message>
+    <message>
+      <source>Password</source>
+      <translation>Passwort</translation>
+    </message>
+    <message>
+      <source>Connect</source>
+      <translation>Verbinden</translation>
+    </message>
+    <message>
+      <source>English</source>
+      <translation>Deutsch</translation>
+    </message>
+    <message>
+      <source>192.168.1.112</source>
+      <translation>192.168.1.112</translation>
+    </message>
+  </context>
+  <context>
+    <name>RDMainWindowForm</name>
+    <message>
+      <source>Searching...</source>
+      <translation>Suche läuft...</translation>
+    </message>
+    <message>
+      <source>Connecting...</source>
+      <translation>Verbindung wird hergestellt...</translation>
+    </message>
+  </context>
+  <context>
     <name>SameNetForm</name>
     <message>
       <source>Form</source>

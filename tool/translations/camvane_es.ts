@@ -16,6 +16,64 @@
     </message>
   </context>
   <context>
+    <name>MainWindow</name>
+    <message>
+      <source>MainWindow</source>
+      <translation>Ventana principal</translation>
+    </message>
+    <message>
+      <source>Camvane</source>
+      <translation>Camvane</translation>
+    </message>
+    <message>
+      <source>V1.2.0624</source>
+      <translation>V1.2.0624</translation>
+    </message>
+    <message>
+      <source>Setting</source>
+      <translation>Configuración</translation>
+    </message>
+    <message>
+      <source>Batch Setting</source>
+      <translation>Configuración por lotes</translation>
+    </message>
+    <message>
+      <source>Refresh</source>
+      <translation>Actualizar</translation>
+    </message>
+    <message>
+      <source>Username</source>
+      <translation>Usuario</translation>
+    </message>
+    <message>
+      <source>Password</source>
+      <translation>Contraseña</translation>
+    </message>
+    <message>
+      <source>Connect</source>
+      <translation>Conectar</translation>
+    </message>
+    <message>
+      <source>English</source>
+      <translation>Español</translation>
+    </message>
+    <message>
+      <source>192.168.1.112</source>
+      <translation>192.168.1.112</translation>
+    </message>
+  </context>
+  <context>
+    <name>RDMainWindowForm</name>
+    <message>
+      <source>Searching...</source>
+      <translation>Buscando...</translation>
+    </message>
+    <message>
+      <source>Connecting...</source>
+      <translation>Conectando...</translation>
+    </message>
+  </context>
+  <context>
     <name>SameNetForm</name>
     <message>
       <source>Form</source>

@@ -12,6 +12,7 @@
 #include "AccountManager.h"
 #include "BaseSettingTab.h"
 #include "ConfigManager.h"
+#include "DeviceLists.h"
 #include "DeviceSelection.h"
 #include "DragClamp.h"
 #include "IDeviceManager.h"
@@ -324,10 +325,14 @@ void RDMainWindowForm::StopDeviceWork()
     // Stops and joins the watcher and both pages' login runs; every page, tab,
     // the selection and the lists let go of their devices.
     m_currentForm->ResetDevices();
-    // The same for the watcher when no page had a table to reset.
+    // The same where no page had a table to reset.
     g_rebootThread.Stop();
     g_rebootThread.JoinWithoutLimit();
     g_rebootThread.ClearDevices();
+    ClearDeviceLists();
+    DeviceSelection::GetInstance()->Clear();
+    SettingTabManager::GetInstance()->ForgetDevice();
+    BaseSettingTab::ForgetAllDevices();
 }
 
 void RDMainWindowForm::mousePressEvent(QMouseEvent* event)

@@ -1,0 +1,114 @@
+#pragma once
+
+// Mouse events go through the window system layer, as a user's do, so that a
+// modal overlay blocks them as it would a real click.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BatchSettingForm.h"
+#include "FakeSdk.h"
+#include "Linguaset.h"
+#include "RDMainWindowForm.h"
+#include "RebootThread.h"
+#include "ScratchFolder.h"
+#include "SearchingDlg.h"
+#include "SettingForm.h"
+#include "ToolTimings.h"
+
+// The main window over the fake SDK, in a working directory of its own with an
+// "./arv/" folder, and short waits for the watcher and the message box.
+class MainWindowTest : public ScratchFolderTest {
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        fakesdk::Reset();
+        ToolTimings timings;
+        timings.rebootWakePause = std::chrono::milliseconds(20);
+        timings.rebootRequestGap = std::chrono::milliseconds(10);
+        timings.messageBoxClose = std::chrono::milliseconds(100);
+        SetToolTimings(timings);
+        MakeArvFolder();
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        Linguaset::GetInstance()->TranslationLan(0);
+        SetToolTimings(ToolTimings());
+        fakesdk::Reset();
+        ScratchFolderTest::TearDown();
+    }
+
+    // Built and shown as main does; the first search is up to the case.
+    void OpenWindow()
+    {
+        m_window = std::make_unique<RDMainWindowForm>();
+        m_window->showNormal();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    // Built, shown and searching, as main does.
+    void StartProgram()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenWindow());
+        m_window->DoSearch();
+    }
+
+    void CloseWindow() { m_window.reset(); }
+
+    template <class T>
+    T* Child(const char* name)
+    {
+        T* child = m_window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
+
+    // Replaces a line edit's text as a user does: select all, type.
+    void Type(const char* edit, const QString& text)
+    {
+        QLineEdit* line = Child<QLineEdit>(edit);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+    }
+
+    SettingForm* SinglePage() { return m_window->findChild<SettingForm*>(); }
+    BatchSettingForm* BatchPage() { return m_window->findChild<BatchSettingForm*>(); }
+    QWidget* ShownPage() { return Child<QStackedWidget>("m_settingStackedWidget")->currentWidget(); }
+    SearchingDlg* Overlay() { return m_window->findChild<SearchingDlg*>(); }
+
+    // The visible page's login run has ended: the page says so, as it does
+    // when the rows of a search or a login are in.
+    void PageRunEnds(BaseSettingForm* page) { emit page->sigSearchReady(); }
+
+    // The names of the fake's calls, in order, limited to these operations.
+    static std::vector<std::string> CallsAmong(const std::vector<std::string>& ops)
+    {
+        std::vector<std::string> picked;
+        for (const fakesdk::Call& call : fakesdk::Calls()) {
+            if (std::find(ops.begin(), ops.end(), call.op) != ops.end()) {
+                picked.push_back(call.args.empty() ? call.op : call.op + " " + call.args);
+            }
+        }
+        return picked;
+    }
+
+    std::unique_ptr<RDMainWindowForm> m_window;
+};
