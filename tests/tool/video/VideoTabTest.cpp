@@ -1,6 +1,7 @@
 // The live video tab over the fake SDK's logged streams: which stream calls
 // each step of the registry causes, the cases without a stream, the full
 // screen area and its 16:9 shape.
+#include <QPainter>
 #include <QTest>
 
 #include <functional>
@@ -36,6 +37,20 @@ protected:
         }
     }
 };
+
+// The tab as its window shows it: the title in a strip above the painted tab.
+QImage WithTitle(QWidget& widget)
+{
+    const QImage body = Painted(widget);
+    const int strip = 24;
+    QImage out(body.width(), body.height() + strip, QImage::Format_RGB32);
+    out.fill(QColor(64, 64, 64));
+    QPainter painter(&out);
+    painter.drawImage(0, strip, body);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(8, 0, out.width() - 16, strip), Qt::AlignVCenter | Qt::AlignLeft, widget.windowTitle());
+    return out;
+}
 
 std::string StreamAddress(int camera) { return "rtsp://" + CameraNumber(camera).network.ip + "/main"; }
 
@@ -338,7 +353,7 @@ TEST_F(VideoTabTest, TitleInThreeLanguagesWhileAStreamPlays)
         ASSERT_TRUE(Linguaset::GetInstance()->TranslationLan(l.language));
         EXPECT_EQ(m_tab->windowTitle(), QString::fromUtf8(l.title));
         EXPECT_TRUE(Area()->text().isEmpty());
-        EXPECT_FALSE(SaveScreenshot(Painted(*m_tab), QString::fromLatin1(l.file)).isEmpty());
+        EXPECT_FALSE(SaveScreenshot(WithTitle(*m_tab), QString::fromLatin1(l.file)).isEmpty());
     }
     EXPECT_TRUE(StreamLog().empty()) << "a language change leaves the stream alone";
 }
