@@ -52,11 +52,11 @@ void SetUpgradeForm::StopWorkers() { AbandonUpgrade(); }
 
 void SetUpgradeForm::AbandonUpgrade()
 {
-    const bool watching = m_worker.IsRunning();
     m_worker.StopAndWait();
     // A verdict posted just before the stop is not for the camera shown next.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    if (watching) {
+    if (m_awaitingVerdict) {
+        m_awaitingVerdict = false;
         m_waitForm->SetText(tr("The camera was deselected, the result of its upgrade is not shown."));
         m_waitForm->Finish();
     }
@@ -102,7 +102,7 @@ void SetUpgradeForm::ShowTip(const QString& text)
 void SetUpgradeForm::OnUpgradeBtnClicked()
 {
     // One upgrade at a time: the overlay covers the window meanwhile.
-    if (m_worker.IsRunning()) {
+    if (m_awaitingVerdict) {
         return;
     }
     const QString fileName = m_lineEditFileName->text();
@@ -126,15 +126,17 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
     m_waitForm->SetText(tr("Upgrading..."));
     m_waitForm->Start(static_cast<int>(CurrentToolTimings().upgradeBarDuration.count()));
     m_waitForm->show();
+    m_awaitingVerdict = true;
     m_worker.Begin(m_device, fileName);
 }
 
 void SetUpgradeForm::OnUpgradeFinished(QString strText)
 {
     // Only the verdict on the camera this tab still holds is shown.
-    if (m_device == nullptr || m_device != m_worker.Device()) {
+    if (!m_awaitingVerdict || m_device == nullptr || m_device != m_worker.Device()) {
         return;
     }
+    m_awaitingVerdict = false;
     m_worker.JoinWithoutLimit(); // it has reported and ends now
     m_waitForm->SetText(strText);
     m_waitForm->Finish();

@@ -48,5 +48,7 @@ private:
 
     UpgradeWaittingForm* m_waitForm = nullptr;
     UpgradeWorker m_worker;
+    // From the start of an upgrade until its verdict is shown or abandoned.
+    bool m_awaitingVerdict = false;
     bool m_formReady = false;
 };

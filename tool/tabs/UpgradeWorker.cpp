@@ -27,15 +27,8 @@ void UpgradeWorker::Begin(IDevice* device, const QString& filePath)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
-        m_running = true;
     }
     Launch();
-}
-
-bool UpgradeWorker::IsRunning() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_running;
 }
 
 void UpgradeWorker::StopAndWait() { StopAndJoin(); }
@@ -65,8 +58,6 @@ void UpgradeWorker::Run()
     if (!verdict.isEmpty() && !StopAsked()) {
         m_report(verdict);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_running = false;
 }
 
 void UpgradeWorker::WakeForStop() { m_condition.notify_all(); }
@@ -74,6 +65,9 @@ void UpgradeWorker::WakeForStop() { m_condition.notify_all(); }
 bool UpgradeWorker::WaitForInstall()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_stop) {
+        return true; // stopped during the upload: no wait begins
+    }
     return CurrentToolClock().WaitUnlessStopped(
         lock, m_condition, CurrentToolTimings().upgradeInstallWait, [this] { return m_stop; }, "UpgradeWorker");
 }

@@ -23,11 +23,9 @@ public:
     explicit UpgradeWorker(Report report);
     ~UpgradeWorker() override;
 
-    // Starts a run for the camera and the file; the previous run must be over
-    // (IsRunning false). The file path is given as typed, not trimmed.
+    // Starts a run for the camera and the file; the previous run must have
+    // reported or been stopped. The file path is given as typed, not trimmed.
     void Begin(IDevice* device, const QString& filePath);
-    // True until the run has ended (its verdict, if any, has been reported).
-    bool IsRunning() const;
     // Asks the run to end and waits for it: at once during the install wait,
     // after the upload while the SDK still transfers.
     void StopAndWait();
@@ -47,6 +45,5 @@ private:
     const Report m_report;
     IDevice* m_device = nullptr;
     std::wstring m_path;
-    bool m_running = false; // under m_mutex
     std::condition_variable m_condition;
 };

@@ -16,6 +16,49 @@
     </message>
   </context>
   <context>
+    <name>DiffNetForm</name>
+    <message>
+      <source>Form</source>
+      <translation>Formular</translation>
+    </message>
+    <message>
+      <source>Network</source>
+      <translation>Netzwerk</translation>
+    </message>
+    <message>
+      <source>DHCP</source>
+      <translation>DHCP</translation>
+    </message>
+    <message>
+      <source>IP Address</source>
+      <translation>IP-Adresse</translation>
+    </message>
+    <message>
+      <source>Subnet Mask</source>
+      <translation>Subnetzmaske</translation>
+    </message>
+    <message>
+      <source>Default Gateway</source>
+      <translation>Standard-Gateway</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Übernehmen</translation>
+    </message>
+    <message>
+      <source>Please input complete content.</source>
+      <translation>Bitte geben Sie alle Angaben ein.</translation>
+    </message>
+    <message>
+      <source>Network has been changed.</source>
+      <translation>Das Netzwerk wurde geändert.</translation>
+    </message>
+    <message>
+      <source>Network Setting Failed.</source>
+      <translation>Netzwerkeinstellung fehlgeschlagen.</translation>
+    </message>
+  </context>
+  <context>
     <name>MainWindow</name>
     <message>
       <source>MainWindow</source>
@@ -152,6 +195,85 @@
     <message>
       <source>The device name has been changed!</source>
       <translation>Der Gerätename wurde geändert!</translation>
+    </message>
+  </context>
+  <context>
+    <name>SetUpgradeForm</name>
+    <message>
+      <source>SetUpgradeForm</source>
+      <translation>Upgrade-Fenster</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>Aktuelle Version</translation>
+    </message>
+    <message>
+      <source>Target File</source>
+      <translation>Zieldatei</translation>
+    </message>
+    <message>
+      <source>Browse</source>
+      <translation>Durchsuchen</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>Aktualisieren</translation>
+    </message>
+    <message>
+      <source>Open Upgrade File</source>
+      <translation>Upgrade-Datei öffnen</translation>
+    </message>
+    <message>
+      <source>Please select upgrade file!</source>
+      <translation>Bitte wählen Sie eine Upgrade-Datei!</translation>
+    </message>
+    <message>
+      <source>The upgrade file does not exist!</source>
+      <translation>Die Upgrade-Datei existiert nicht!</translation>
+    </message>
+    <message>
+      <source>The upgrade file cannot be read!</source>
+      <translation>Die Upgrade-Datei kann nicht gelesen werden!</translation>
+    </message>
+    <message>
+      <source>The upgrade file is empty!</source>
+      <translation>Die Upgrade-Datei ist leer!</translation>
+    </message>
+    <message>
+      <source>Please select a device!</source>
+      <translation>Bitte wählen Sie ein Gerät!</translation>
+    </message>
+    <message>
+      <source>Device is not connected, please enter username and password and connected!</source>
+      <translation>Das Gerät ist nicht verbunden, bitte Benutzername und Passwort eingeben und verbinden!</translation>
+    </message>
+    <message>
+      <source>Upgrading...</source>
+      <translation>Aktualisierung läuft...</translation>
+    </message>
+    <message>
+      <source>Get upload url failed</source>
+      <translation>Upload-Adresse nicht erhalten</translation>
+    </message>
+    <message>
+      <source>Upload file failed</source>
+      <translation>Hochladen der Datei fehlgeschlagen</translation>
+    </message>
+    <message>
+      <source>Upgrade failed!</source>
+      <translation>Aktualisierung fehlgeschlagen!</translation>
+    </message>
+    <message>
+      <source>The version is not changed after upgrading, please check it!</source>
+      <translation>Die Version hat sich nach der Aktualisierung nicht geändert, bitte prüfen!</translation>
+    </message>
+    <message>
+      <source>Upgrade success!</source>
+      <translation>Aktualisierung erfolgreich!</translation>
+    </message>
+    <message>
+      <source>The camera was deselected, the result of its upgrade is not shown.</source>
+      <translation>Die Kamera wurde abgewählt, das Ergebnis ihrer Aktualisierung wird nicht angezeigt.</translation>
     </message>
   </context>
   <context>
