@@ -35,8 +35,10 @@ nlohmann::json Cameras(int streamPort)
     front["soap"]["stream_uri"] = StreamAddress(streamPort);
     front["mdns"] = nlohmann::json::object();
 
+    // It announces its key by mDNS, and takes an assignment only encrypted with it.
     nlohmann::json spare = Camera(kSpare, kPassword);
     spare["assign"] = {{"pubkey", true}};
+    spare["mdns"] = nlohmann::json::object();
 
     return nlohmann::json::array(
         {front, Camera(kLoadingBay, kPassword), Camera(kRefuses, "not-the-fleet-password"), spare});

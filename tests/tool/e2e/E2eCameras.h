@@ -17,13 +17,14 @@ struct SimCamera {
     const char* ip;
     const char* mac; // as the simulator derives it from the address
     const char* model;
+    const char* shownModel; // the maker's prefix "Orvandel-" is not shown
     const char* hostname;
 };
 
-constexpr SimCamera kFrontDoor{"192.0.2.10", "0012c000020a", "Orvandel-IPC2130", "front-door"};
-constexpr SimCamera kLoadingBay{"192.0.2.11", "0012c000020b", "IPC-3410", "loading-bay"};
-constexpr SimCamera kRefuses{"192.0.2.12", "0012c000020c", "Orvandel-IPC2140", "gate"};
-constexpr SimCamera kSpare{"169.254.20.30", "0012a9fe141e", "Orvandel-IPC5000", "spare"};
+constexpr SimCamera kFrontDoor{"192.0.2.10", "0012c000020a", "Orvandel-IPC2130", "IPC2130", "front-door"};
+constexpr SimCamera kLoadingBay{"192.0.2.11", "0012c000020b", "IPC-3410", "IPC-3410", "loading-bay"};
+constexpr SimCamera kRefuses{"192.0.2.12", "0012c000020c", "Orvandel-IPC2140", "IPC2140", "gate"};
+constexpr SimCamera kSpare{"169.254.20.30", "0012a9fe141e", "Orvandel-IPC5000", "IPC5000", "spare"};
 
 // The firmware version a camera reports after an accepted upload.
 constexpr const char* kFirmwareAfter = "V2.0.0";

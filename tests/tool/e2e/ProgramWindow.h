@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,3 +112,6 @@ private:
 
 // Runs the event loop until done() holds or the time is up; done() at the end.
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
