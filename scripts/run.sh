@@ -34,9 +34,10 @@ if [ "$mode" = sdk ]; then
   exec "${sandbox[@]}" "$build/bin/camvane_sdk_search" 192.0.2.1 admin
 fi
 
-# The program keeps its files in ./arv/ of its working folder.
+# The program keeps its account and language in ./arv/ of its working folder
+# (a folder it never makes itself).
 work="$build/run"
-mkdir -p "$work"
+mkdir -p "$work/arv"
 cd "$work"
 
 # ":N", ":N.S" or "unix:N" name a local server's socket; any other form (a

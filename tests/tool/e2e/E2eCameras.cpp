@@ -29,7 +29,8 @@ nlohmann::json Cameras(int streamPort)
     // A network change takes effect at the restart that follows it; an
     // upload restarts the camera into the new version.
     front["soap"]["reboot_needed"] = true;
-    front["soap"]["restart_s"] = 1.0;
+    // Silent long enough for the restart to be seen in the table.
+    front["soap"]["restart_s"] = 2.5;
     front["soap"]["upload_delay"] = "PT0S";
     front["soap"]["firmware_after"] = kFirmwareAfter;
     front["soap"]["stream_uri"] = StreamAddress(streamPort);

@@ -68,8 +68,8 @@ protected:
         timings.messageBoxClose = milliseconds(400);
         timings.rebootWakePause = milliseconds(300);
         timings.rebootRequestGap = milliseconds(50);
-        timings.upgradeInstallWait = milliseconds(3000);
-        timings.upgradeBarDuration = milliseconds(3000);
+        timings.upgradeInstallWait = milliseconds(4500);
+        timings.upgradeBarDuration = milliseconds(4500);
         SetToolTimings(timings);
     }
     void TearDown() override
@@ -130,9 +130,9 @@ TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
         EXPECT_EQ(row.ip, Q(e.cam.ip));
         EXPECT_EQ(row.model, Q(e.cam.shownModel));
     }
-    // Every request carried the fleet's user name; the refusing camera saw the
-    // digest of a password that is not its own.
+    // The refusing camera was asked with the fleet's account and took none of its requests.
     const nlohmann::json refused = m_sim.Call("soap_log", {{"ip", kRefuses.ip}});
+    EXPECT_FALSE(refused["requests"].empty());
     for (const auto& request : refused["requests"]) {
         EXPECT_NE(request["auth"], "ok");
     }
@@ -168,7 +168,9 @@ TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
     EXPECT_TRUE(WaitForMessage(QStringLiteral("Network has been changed!")));
     // The row follows the camera to its new address, restarting, and the
     // reboot watcher sees it answer there.
-    EXPECT_EQ(m_program->RowOf(Q(kFrontDoor.mac)).ip, QStringLiteral("192.0.2.40"));
+    const ShownRow restarting = m_program->RowOf(Q(kFrontDoor.mac));
+    EXPECT_EQ(restarting.ip, QStringLiteral("192.0.2.40"));
+    EXPECT_EQ(restarting.state, "reboot");
     EXPECT_TRUE(
         WaitUntil([&] { return m_program->RowOf(Q(kFrontDoor.mac)).state == "connected"; }, milliseconds(20000)))
         << Describe(m_program->Rows());
