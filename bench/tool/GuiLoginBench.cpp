@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,7 +53,7 @@ nlohmann::json CameraList(int cameras, int delayMs)
 int GuiRun(int argc, char** argv, int cameras, int delayMs)
 {
     char folder[] = "/tmp/camvane-gui-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0 || mkdir("arv", 0700) != 0) {
         return 1;
     }
     camvane::test::SimControl sim;
@@ -83,14 +84,15 @@ int GuiRun(int argc, char** argv, int cameras, int delayMs)
         clock.start();
         const bool done = program.Search();
         const double seconds = clock.nsecsElapsed() / 1e9;
-        int connected = 0;
+        // The table shows the first page of rows: all of them connected.
+        int rows = 0, connected = 0;
         for (const ShownRow& row : program.Rows()) {
+            ++rows;
             connected += row.state == "connected" ? 1 : 0;
         }
         std::printf("search and login %.4f\n", seconds);
-        // The table shows one page of rows; every camera's state is in the lists.
-        std::printf("rows connected on the first page %d\n", connected);
-        result = done ? 0 : 1;
+        std::printf("connected on the first page %d of %d\n", connected, rows);
+        result = done && rows > 0 && connected == rows ? 0 : 1;
         program.CloseAndDestroy();
     }
     std::system((std::string("rm -rf ") + folder).c_str());
