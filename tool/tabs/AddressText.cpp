@@ -57,6 +57,26 @@ std::optional<int> MaskPrefixLength(const QString& text)
     return prefix;
 }
 
+namespace {
+
+uint32_t MaskOf(int prefix) { return prefix <= 0 ? 0 : ~uint32_t(0) << (32 - prefix); }
+
+} // namespace
+
+bool IsSubnetHost(uint32_t address, int prefix)
+{
+    const uint32_t hostBits = ~MaskOf(prefix);
+    const uint32_t host = address & hostBits;
+    return host != 0 && host != hostBits;
+}
+
+bool IsGatewayText(const QString& text, uint32_t address, int prefix)
+{
+    const std::optional<uint32_t> gateway = ParseDottedIPv4(text);
+    return gateway.has_value() && IsHostAddressText(text) && *gateway != address &&
+           (*gateway & MaskOf(prefix)) == (address & MaskOf(prefix)) && IsSubnetHost(*gateway, prefix);
+}
+
 bool IsPortText(const QString& text)
 {
     if (text.isEmpty() || text.size() > 5) {

@@ -21,5 +21,13 @@ bool IsHostAddressText(const QString& text);
 // has room for hosts), or nothing.
 std::optional<int> MaskPrefixLength(const QString& text);
 
+// The address is one of the subnet's hosts: its host part (the bits after
+// the prefix) is neither all zeros (the subnet) nor all ones (its broadcast).
+bool IsSubnetHost(uint32_t address, int prefix);
+
+// A gateway for the host `address` on its subnet of `prefix` bits: a host
+// address text, another host of the same subnet.
+bool IsGatewayText(const QString& text, uint32_t address, int prefix);
+
 // A port number 1 to 65535 written in decimal digits only.
 bool IsPortText(const QString& text);

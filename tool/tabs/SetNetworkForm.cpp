@@ -159,21 +159,10 @@ QString SetNetworkForm::CheckInput()
             refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
         } else if (!prefix.has_value()) {
             refuse(m_subNetMaskLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid subnet mask!"));
-        } else {
-            const uint32_t mask = ~uint32_t(0) << (32 - *prefix);
-            const uint32_t ip = *ParseDottedIPv4(ipText);
-            const uint32_t host = ip & ~mask;
-            if (host == 0 || host == ~mask) { // the subnet's own or broadcast address
-                refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
-            } else if (gatewayText != kNoGateway) {
-                const std::optional<uint32_t> gateway = ParseDottedIPv4(gatewayText);
-                const uint32_t gatewayHost = gateway.value_or(0) & ~mask;
-                if (!IsHostAddressText(gatewayText) || (*gateway & mask) != (ip & mask) || *gateway == ip ||
-                    gatewayHost == 0 || gatewayHost == ~mask) {
-                    refuse(m_defaultGatewayLineEdit,
-                           QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid default gateway!"));
-                }
-            }
+        } else if (!IsSubnetHost(*ParseDottedIPv4(ipText), *prefix)) {
+            refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
+        } else if (gatewayText != kNoGateway && !IsGatewayText(gatewayText, *ParseDottedIPv4(ipText), *prefix)) {
+            refuse(m_defaultGatewayLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid default gateway!"));
         }
     }
     if (IsDnsChanged() && !m_dnsCheckBox->isChecked()) {

@@ -53,4 +53,25 @@ TEST(AddressTextTest, HostAddressesMasksAndPorts)
     EXPECT_EQ(ParseDottedIPv4(QStringLiteral("192.0.2.1")), 0xC0000201u);
 }
 
+TEST(AddressTextTest, GatewaysOfAHost)
+{
+    const uint32_t host = *ParseDottedIPv4(QStringLiteral("192.0.2.10"));
+    const struct {
+        const char* gateway;
+        int prefix;
+        bool accepted;
+    } cases[] = {
+        {"192.0.2.1", 24, true},    {"192.0.2.254", 24, true}, {"192.0.2.10", 24, false}, {"192.0.2.0", 24, false},
+        {"192.0.2.255", 24, false}, {"192.0.3.1", 24, false},  {"192.0.3.1", 23, true},   {"192.0.2.9", 30, true},
+        {"192.0.2.12", 30, false},  {"192.0.2.11", 30, false}, {"", 24, false},           {"224.0.2.1", 24, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsGatewayText(QString::fromLatin1(c.gateway), host, c.prefix), c.accepted)
+            << c.gateway << "/" << c.prefix;
+    }
+    EXPECT_TRUE(IsSubnetHost(host, 24));
+    EXPECT_FALSE(IsSubnetHost(*ParseDottedIPv4(QStringLiteral("192.0.2.8")), 30));  // the subnet
+    EXPECT_FALSE(IsSubnetHost(*ParseDottedIPv4(QStringLiteral("192.0.2.11")), 30)); // its broadcast
+}
+
 } // namespace
