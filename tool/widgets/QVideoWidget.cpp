@@ -7,6 +7,9 @@
 QVideoWidget::QVideoWidget(QWidget* parent) : QLabel(parent, Qt::WindowFlags())
 {
     setStyleSheet(QStringLiteral("background:black"));
+    // The stream needs a native window of this area only; by default Qt would
+    // also turn every ancestor, and their siblings, into native windows.
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
 }
 
 void QVideoWidget::KeepSixteenByNine()

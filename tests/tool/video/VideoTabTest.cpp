@@ -2,7 +2,10 @@
 // each step of the registry causes, the cases without a stream, the full
 // screen area and its 16:9 shape.
 #include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <memory>
@@ -245,6 +248,34 @@ TEST_F(VideoTabTest, WithoutAStreamTheAreaStaysBlackAndEmpty)
         SettingTabManager::GetInstance()->LeaveCurrentTab();
         EXPECT_TRUE(StreamLog().empty()) << "nothing to stop";
     }
+}
+
+TEST_F(VideoTabTest, OnlyTheVideoAreaBecomesANativeWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(FindCameras(1));
+    // The tab as the program holds it: a page of a stack, beside other widgets.
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton(QStringLiteral("Video"), &host);
+    auto* stack = new QStackedWidget(&host);
+    auto* otherPage = new QWidget(stack);
+    layout->addWidget(button);
+    layout->addWidget(stack);
+    stack->addWidget(otherPage);
+    stack->addWidget(m_tab.get());
+    stack->setCurrentWidget(m_tab.get());
+    host.resize(420, 340);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+
+    ShowVideo(Manager()->FindDevice(MacOf(0)));
+    EXPECT_NE(Area()->internalWinId(), 0u);
+    EXPECT_EQ(StreamLog().at(3), "stream1 SetPlayWindow(" + std::to_string(Area()->internalWinId()) + ")");
+    for (QWidget* widget : std::vector<QWidget*>{m_tab.get(), stack, otherPage, button}) {
+        EXPECT_EQ(widget->internalWinId(), 0u) << widget->metaObject()->className();
+    }
+    SettingTabManager::GetInstance()->LeaveCurrentTab();
+    m_tab.reset(); // while its page is there, as the program's pages destroy their tabs
 }
 
 TEST_F(VideoTabTest, ARestartingCameraGetsItsStreamWhenSelectedAgainAfterItAnswers)
