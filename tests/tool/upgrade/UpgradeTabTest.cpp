@@ -134,9 +134,9 @@ class UpgradeTabShortWaitTest : public UpgradeTabTest {
     void ChangeTimings(ToolTimings& timings) override { timings.upgradeInstallWait = 1s; }
 };
 
-// A bar that grows 10 ms a step, to be seen in a screenshot.
+// A bar that grows 20 ms a step, to be seen in a screenshot.
 class UpgradeTabScreenshotTest : public UpgradeTabTest {
-    void ChangeTimings(ToolTimings& timings) override { timings.upgradeBarDuration = 3500ms; }
+    void ChangeTimings(ToolTimings& timings) override { timings.upgradeBarDuration = 7000ms; }
 };
 
 TEST_F(UpgradeTabTest, ChecksComeInOrderAndOnlyAReadableFileOfACameraLoggedInIsSent)
@@ -335,12 +335,15 @@ TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)
         camera->SetResult(fakesdk::Op::UpgradeFirmware, DEVICE_ERR_UPLOAD_URI);
         camera->Hold(fakesdk::Op::UpgradeFirmware);
         ClickOn("m_pushButtonUpgrade");
-        QTest::qWait(400);
-        const QImage running = Painted(*Overlay());
-        EXPECT_FALSE(SaveScreenshot(running, QStringLiteral("upgrade_overlay_running_") + suffix).isEmpty());
         // The bar: blue on the left, grey on the right, below the middle.
-        const int barY = running.height() / 2 + 27;
-        const int barX = running.width() / 2 - 180;
+        const int barY = Overlay()->height() / 2 + 27;
+        const int barX = Overlay()->width() / 2 - 180;
+        QImage running = Painted(*Overlay());
+        for (int i = 0; i < 500 && At(running, barX + 10, barY) != QColor(Qt::blue); ++i) {
+            QTest::qWait(10);
+            running = Painted(*Overlay());
+        }
+        EXPECT_FALSE(SaveScreenshot(running, QStringLiteral("upgrade_overlay_running_") + suffix).isEmpty());
         EXPECT_EQ(At(running, barX + 1, barY), QColor(Qt::blue));
         EXPECT_EQ(At(running, barX + 340, barY), QColor(Qt::gray));
 
