@@ -1,7 +1,8 @@
 """mDNS side of the cameras: answers DNS-SD queries for our camera service.
 
 Every datagram that reaches 224.0.0.251:5353 (or port 5353 by unicast) in this
-namespace is recorded (length, TTL, sender, destination, id, questions). A PTR
+namespace is recorded (length, TTL, sender, destination, id, questions, and
+"t", the time it arrived on the system's monotonic clock, in seconds). A PTR
 (or ANY) question for SERVICE is answered by every camera that has an "mdns"
 section other than {"announce": false}, after a random delay of 20 to 120 ms,
 from the camera's own address: PTR in the answer section, SRV, TXT and A in
@@ -29,6 +30,7 @@ question). The section scripts the answer:
 import random
 import socket
 import struct
+import time
 
 import udp
 
@@ -220,7 +222,8 @@ class Mdns:
 
     def _on_datagram(self, sock):
         data, src, sport, ttl, dst = udp.receive(sock)
-        entry = {"len": len(data), "ttl": ttl, "src": src, "sport": sport, "dst": dst}
+        entry = {"len": len(data), "ttl": ttl, "src": src, "sport": sport, "dst": dst,
+                 "t": time.monotonic()}
         self.received.append(entry)
         try:
             qid, flags, questions = parse_query(data)

@@ -1,7 +1,8 @@
 """WS-Discovery side of the cameras: answers Probes with ProbeMatches.
 
 Every Probe that reaches 239.255.255.250:3702 in this namespace is recorded
-(length, TTL, sender, destination, text) and answered by each camera with a
+(length, TTL, sender, destination, text, and "t", the time it arrived on the
+system's monotonic clock, in seconds) and answered by each camera with a
 unicast ProbeMatch from the camera's own address, after a random delay of
 0 to 500 ms. A camera's "discovery" section scripts its answer:
 
@@ -22,6 +23,7 @@ A restarting camera answers no Probe; one that moved answers from its new addres
 """
 
 import random
+import time
 import uuid
 import xml.etree.ElementTree as ET
 
@@ -130,7 +132,7 @@ class WsDiscovery:
         data, src, sport, ttl, dst = udp.receive(sock)
         text = data.decode("utf-8", "replace")
         self.received.append({"len": len(data), "ttl": ttl, "src": src, "sport": sport,
-                              "dst": dst, "text": text})
+                              "dst": dst, "text": text, "t": time.monotonic()})
         info = probe_info(data)
         if info is None or not info[1]:
             return

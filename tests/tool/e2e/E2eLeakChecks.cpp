@@ -1,0 +1,13 @@
+// Leak checking for the programs that run the real window (the end-to-end
+// test, the demo, the benchmarks). Libraries below Qt keep caches and
+// connection state for the life of the process (fontconfig, the X11 client
+// libraries, Qt's xcb and offscreen platform plugins); none of them hold our
+// frames. Qt's libraries have no frame pointers: the slow unwinder gives whole
+// stacks, so that the suppressions can name the libraries' own frames.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:FcInit\nleak:libqxcb.so\nleak:libqoffscreen.so\nleak:libxcb\nleak:libX11\n"
+           "leak:libdbus\n";
+}

@@ -1,0 +1,35 @@
+#include "LiveVideoServer.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "DiesWithHarness.h"
+
+LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password)
+{
+    char pattern[] = "/tmp/camvane-e2e-video-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return;
+    }
+    m_folder = pattern;
+    const std::string clip = m_folder + "/live.mp4";
+    if (!streamtest::RunToEnd({"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                               "color=c=red:s=160x90:r=10:d=60[l];color=c=blue:s=160x90:r=10:d=60[r];[l][r]hstack",
+                               "-pix_fmt", "yuv420p", "-g", "10", "-c:v", "libx264", clip})) {
+        return;
+    }
+    m_server = std::make_unique<streamtest::TestProcess>(
+        DiesWithHarness({CAMVANE_RTSP_TEST_SERVER, "--port", std::to_string(port), "--user", user, "--password",
+                         password, "/live=" + clip}),
+        1);
+    std::string line;
+    m_ready = m_server->ReadLine(&line, 20000) && line == "ready";
+}
+
+LiveVideoServer::~LiveVideoServer()
+{
+    m_server.reset();
+    if (!m_folder.empty()) {
+        streamtest::RunToEnd({"rm", "-rf", m_folder});
+    }
+}

@@ -1,0 +1,325 @@
+// End to end: the program's real window over the real camera SDK, against the
+// simulated cameras and the RTSP test server, on an X server of the sandbox.
+// Everything is done as a user does it: clicks and key presses on the
+// widgets, found by their object names.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <openssl/evp.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+#include "AccountManager.h"
+#include "E2eCameras.h"
+#include "LiveVideoServer.h"
+#include "ProgramWindow.h"
+#include "ScratchFolder.h"
+#include "SimControl.h"
+#include "ToolTimings.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using namespace e2e;
+
+constexpr int kStreamPort = 8554;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+std::string Sha256Hex(const QByteArray& bytes)
+{
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), md, &length, EVP_sha256(), nullptr);
+    return QByteArray(reinterpret_cast<const char*>(md), static_cast<int>(length)).toHex().toStdString();
+}
+
+std::string Describe(const std::vector<ShownRow>& rows)
+{
+    std::string text;
+    for (const ShownRow& r : rows) {
+        text += "\n  " + r.model.toStdString() + " " + r.mac.toStdString() + " " + r.ip.toStdString() + " " +
+                r.state.toStdString();
+    }
+    return text;
+}
+
+class ProgramE2ETest : public ScratchFolderTest {
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        // The program keeps its files in the "arv" folder of its working
+        // folder, which comes with it; it never makes the folder itself.
+        MakeArvFolder();
+        m_program->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
+        m_sim.Call("reset");
+        m_sim.SetCameras(Cameras(kStreamPort));
+        // The long waits of the program, cut short: the message box, the
+        // reboot watcher's pauses, the wait for a new firmware to install.
+        ToolTimings timings;
+        timings.messageBoxClose = milliseconds(400);
+        timings.rebootWakePause = milliseconds(300);
+        timings.rebootRequestGap = milliseconds(50);
+        timings.upgradeInstallWait = milliseconds(4500);
+        timings.upgradeBarDuration = milliseconds(4500);
+        SetToolTimings(timings);
+    }
+    void TearDown() override
+    {
+        m_program.reset();
+        SetToolTimings(ToolTimings());
+        ScratchFolderTest::TearDown();
+    }
+
+    // Starts the program and logs in to every camera with the fleet's account.
+    void StartAndLogIn()
+    {
+        ASSERT_TRUE(m_program->Start()) << "the first search did not end";
+        ASSERT_TRUE(m_program->Login(Q(kUser), Q(kPassword))) << "the logins did not end";
+    }
+
+    void Select(const SimCamera& cam)
+    {
+        ASSERT_TRUE(m_program->ClickRow(Q(cam.mac)))
+            << cam.ip << " is not in the table:" << Describe(m_program->Rows());
+    }
+
+    bool WaitForMessage(const QString& text, milliseconds limit = milliseconds(15000))
+    {
+        return WaitUntil([&] { return m_program->Messages().Texts().contains(text); }, limit);
+    }
+
+    nlohmann::json State(const std::string& ip) { return m_sim.Call("soap_state", {{"ip", ip}})["state"]; }
+
+    camvane::test::SimControl m_sim;
+    std::unique_ptr<ProgramWindow> m_program = std::make_unique<ProgramWindow>();
+};
+
+TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
+{
+    ASSERT_TRUE(m_program->Start());
+    // The first search runs with the empty account of a first start: no camera takes it.
+    for (const SimCamera* cam : {&kFrontDoor, &kLoadingBay, &kRefuses}) {
+        EXPECT_EQ(m_program->RowOf(Q(cam->mac)).state, "unconnect") << cam->ip << Describe(m_program->Rows());
+    }
+    m_program->SaveScreenshot(QStringLiteral("start-before-login"));
+
+    ASSERT_TRUE(m_program->Login(Q(kUser), Q(kPassword)));
+    const std::vector<ShownRow> rows = m_program->Rows();
+    ASSERT_EQ(rows.size(), 4u) << Describe(rows);
+    struct Expected {
+        const SimCamera& cam;
+        const char* state;
+    } expected[] = {
+        {kFrontDoor, "connected"},
+        {kLoadingBay, "connected"},
+        {kRefuses, "unconnect"},
+        {kSpare, "diff"},
+    };
+    for (const Expected& e : expected) {
+        const ShownRow row = m_program->RowOf(Q(e.cam.mac));
+        EXPECT_EQ(row.state, e.state) << e.cam.ip << Describe(rows);
+        EXPECT_EQ(row.ip, Q(e.cam.ip));
+        EXPECT_EQ(row.model, Q(e.cam.shownModel));
+    }
+    // The refusing camera was asked with the fleet's account and took none of its requests.
+    const nlohmann::json refused = m_sim.Call("soap_log", {{"ip", kRefuses.ip}});
+    EXPECT_FALSE(refused["requests"].empty());
+    for (const auto& request : refused["requests"]) {
+        EXPECT_NE(request["auth"], "ok");
+    }
+    m_program->SaveScreenshot(QStringLiteral("start-logged-in"));
+}
+
+TEST_F(ProgramE2ETest, RenamesACamera)
+{
+    StartAndLogIn();
+    Select(kFrontDoor);
+    auto* name = m_program->Find<QLineEdit>("m_setDeviceNameLineEdit");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), Q(kFrontDoor.hostname));
+
+    m_program->Type("m_setDeviceNameLineEdit", QStringLiteral("front-door-east"));
+    m_program->Click("m_btnApply");
+    EXPECT_TRUE(WaitForMessage(QStringLiteral("The device name has been changed!")))
+        << m_program->Messages().Texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(State(kFrontDoor.ip)["hostname"], "front-door-east");
+}
+
+TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
+{
+    StartAndLogIn();
+    Select(kFrontDoor);
+    m_program->Click("m_setNetworkBtn");
+    auto* address = m_program->Find<QLineEdit>("m_ipaddressLineEdit");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), Q(kFrontDoor.ip));
+
+    m_program->Type("m_ipaddressLineEdit", QStringLiteral("192.0.2.40"));
+    m_program->Click("m_applyBtn");
+    EXPECT_TRUE(WaitForMessage(QStringLiteral("Network has been changed!")));
+    // The row follows the camera to its new address, restarting, and the
+    // reboot watcher sees it answer there.
+    const ShownRow restarting = m_program->RowOf(Q(kFrontDoor.mac));
+    EXPECT_EQ(restarting.ip, QStringLiteral("192.0.2.40"));
+    EXPECT_EQ(restarting.state, "reboot");
+    EXPECT_TRUE(
+        WaitUntil([&] { return m_program->RowOf(Q(kFrontDoor.mac)).state == "connected"; }, milliseconds(20000)))
+        << Describe(m_program->Rows());
+    const nlohmann::json moved = State("192.0.2.40");
+    EXPECT_EQ(moved["reboots"], 1);
+    EXPECT_EQ(moved["restarting"], false);
+    m_program->SaveScreenshot(QStringLiteral("network-restarted"));
+}
+
+TEST_F(ProgramE2ETest, UpgradesTheFirmware)
+{
+    QByteArray firmware(256 * 1024, '\0');
+    std::mt19937 random(11);
+    for (char& c : firmware) {
+        c = static_cast<char>(random());
+    }
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("firmware-v2.bin"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(firmware);
+    }
+    StartAndLogIn();
+    Select(kFrontDoor);
+    m_program->Click("m_setUpgradeBtn");
+    m_program->Type("m_lineEditFileName", path);
+    m_program->Click("m_pushButtonUpgrade");
+
+    auto* okButton = m_program->Find<QAbstractButton>("m_pushButtonOK");
+    ASSERT_NE(okButton, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return okButton->isVisible(); }, milliseconds(30000)));
+    EXPECT_EQ(m_program->Find<QLabel>("m_lableText")->text(), QStringLiteral("Upgrade success!"));
+    m_program->SaveScreenshot(QStringLiteral("upgrade-finished"));
+    const nlohmann::json upload = State(kFrontDoor.ip)["upload"];
+    EXPECT_EQ(upload["length"], firmware.size());
+    EXPECT_EQ(upload["sha256"], Sha256Hex(firmware));
+    m_program->Click(okButton);
+    EXPECT_EQ(m_program->Find<QLabel>("m_labelCurrentVersion")->text(), Q(kFirmwareAfter));
+}
+
+TEST_F(ProgramE2ETest, ReaddressesAnOtherSubnetCameraByMulticast)
+{
+    StartAndLogIn();
+    Select(kSpare);
+    m_program->Type("m_ipaddressLineEdit", QStringLiteral("192.0.2.50"));
+    m_program->Type("m_subNetMaskLineEdit", QStringLiteral("255.255.255.0"));
+    m_program->Type("m_defaultGatewayLineEdit", QStringLiteral("192.0.2.1"));
+    m_program->Click("m_applyBtn");
+    EXPECT_TRUE(WaitForMessage(QStringLiteral("Network has been changed.")));
+
+    // The camera asked for its key, took the encrypted assignment and moved.
+    bool assigned = false;
+    const nlohmann::json assignments = m_sim.Call("assign_log");
+    for (const auto& d : assignments["datagrams"]) {
+        if (d.contains("fields")) {
+            assigned = true;
+            EXPECT_EQ(d["encrypted"], true);
+            EXPECT_EQ(d["fields"]["ipAddress"], "192.0.2.50");
+            EXPECT_EQ(d["fields"]["subnetMask"], "255.255.255.0");
+            EXPECT_EQ(d["fields"]["userName"], kUser);
+        }
+    }
+    EXPECT_TRUE(assigned) << assignments.dump(1);
+    // A new search finds it on the local subnet at its new address.
+    ASSERT_TRUE(m_program->Search());
+    const ShownRow row = m_program->RowOf(Q(kSpare.mac));
+    EXPECT_EQ(row.ip, QStringLiteral("192.0.2.50")) << Describe(m_program->Rows());
+    EXPECT_EQ(row.state, "connected");
+}
+
+TEST_F(ProgramE2ETest, PlaysTheLiveVideo)
+{
+    LiveVideoServer server(kStreamPort, kUser, kPassword);
+    ASSERT_TRUE(server.Ready()) << "the RTSP test server did not start";
+    StartAndLogIn();
+    Select(kFrontDoor);
+    m_program->Click("m_setVideoBtn");
+    QWidget* video = m_program->Find<QWidget>("m_lblVideo");
+    ASSERT_NE(video, nullptr);
+    // Red on the left, blue on the right, drawn by the stream into the area's
+    // native window.
+    auto showsClip = [&] {
+        const QImage shot = m_program->Grab(*video);
+        const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+        const QColor right = shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2);
+        return left.red() > 180 && left.blue() < 80 && right.blue() > 180 && right.red() < 80;
+    };
+    EXPECT_TRUE(WaitUntil(showsClip, milliseconds(20000)));
+    m_program->SaveScreenshot(QStringLiteral("video-playing"));
+}
+
+// The language button cycles English, German, Spanish; the language in force
+// and the account in the login fields are written at exit.
+TEST_F(ProgramE2ETest, SwitchesLanguageAndWritesItsFilesAtClose)
+{
+    StartAndLogIn();
+    struct Shot {
+        std::string name;
+        std::function<void()> show;
+    };
+    std::vector<Shot> shots = {
+        {"device-info",
+         [&] {
+             Select(kFrontDoor);
+             m_program->Click("m_btnSetDevice");
+         }},
+        {"video", [&] { m_program->Click("m_setVideoBtn"); }},
+        {"network", [&] { m_program->Click("m_setNetworkBtn"); }},
+        {"upgrade", [&] { m_program->Click("m_setUpgradeBtn"); }},
+        {"other-subnet", [&] { Select(kSpare); }},
+        {"batch", [&] { m_program->Click("m_batchSetBtn"); }},
+    };
+    // The batch page's tabs, once the page has them.
+    if (m_program->Find<QAbstractButton>("m_batchSetNetworkBtn") != nullptr) {
+        for (const char* tab : {"NTP", "PN", "Upgrade", "Network"}) {
+            shots.push_back({"batch-" + std::string(tab),
+                             [this, tab] { m_program->Click(("m_batchSet" + std::string(tab) + "Btn").c_str()); }});
+        }
+    }
+    QStringList pageButtonTexts;
+    for (const char* language : {"en", "de", "es"}) {
+        auto* pageButton = m_program->Find<QAbstractButton>("m_setBtn");
+        pageButtonTexts << pageButton->text();
+        for (const Shot& shot : shots) {
+            shot.show();
+            QTest::qWait(50);
+            m_program->SaveScreenshot(QStringLiteral("%1-%2").arg(Q(language), QString::fromStdString(shot.name)));
+        }
+        m_program->Click("m_setBtn");
+        m_program->Click("m_pushButtonLang");
+    }
+    EXPECT_EQ(pageButtonTexts.at(0), QStringLiteral("Setting"));
+    EXPECT_NE(pageButtonTexts.at(1), pageButtonTexts.at(0));
+    EXPECT_NE(pageButtonTexts.at(2), pageButtonTexts.at(0));
+    EXPECT_NE(pageButtonTexts.at(2), pageButtonTexts.at(1));
+    // Three presses: English again. One more: German, which is saved.
+    EXPECT_EQ(m_program->Find<QAbstractButton>("m_setBtn")->text(), QStringLiteral("Setting"));
+    m_program->Click("m_pushButtonLang");
+    // What the fields hold at exit is saved, used for a login or not.
+    m_program->Type("m_userLineEdit", QStringLiteral("operator"));
+    m_program->CloseAndDestroy();
+
+    EXPECT_EQ(ReadArvFile(QStringLiteral("lang")), QByteArray("1"));
+    ASSERT_TRUE(ArvFileExists(QStringLiteral("account.dt")));
+    std::string user, password;
+    AccountManager::GetInstance()->ReadAccount(user, password);
+    AccountManager::ReleaseInstance();
+    EXPECT_EQ(user, "operator");
+    EXPECT_EQ(password, kPassword);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "ProgramWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <cstdio>
+
+#include "QCameraConnectedStateWidget.h"
+#include "RDMainWindowForm.h"
+#include "Screenshots.h"
+#include "SearchingDlg.h"
+#include "StateCellProbe.h"
+#include "TipDlg.h"
+
+namespace {
+
+constexpr int kStateColumn = 1;
+constexpr int kModelColumn = 2;
+constexpr int kMacColumn = 3;
+constexpr int kIpColumn = 4;
+
+QString StateOf(QWidget* cellWidget)
+{
+    auto* cell = qobject_cast<QCameraConnectedStateWidget*>(cellWidget);
+    if (cell == nullptr) {
+        return QString();
+    }
+    if (ShowsAnimation(*cell)) {
+        return QStringLiteral("reboot");
+    }
+    for (const char* name : {"connected", "unconnect", "diff"}) {
+        if (ShowsImage(*cell, (std::string(":/state/") + name).c_str())) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return QStringLiteral("?");
+}
+
+QString CellText(QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+} // namespace
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count()) {
+            return done();
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+MessageWatch::MessageWatch() { startTimer(5); }
+
+void MessageWatch::timerEvent(QTimerEvent*)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<TipDlg*>(w);
+        if (box == nullptr || !box->isVisible()) {
+            continue;
+        }
+        bool known = false;
+        for (const QPointer<QWidget>& seen : m_seen) {
+            known = known || seen == box;
+        }
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("m_lableText"));
+        if (!known && label != nullptr && !label->text().isEmpty()) {
+            m_seen.emplace_back(box);
+            m_texts << label->text();
+        }
+    }
+    // A box that closed may be shown again with a new text.
+    for (QPointer<QWidget>& seen : m_seen) {
+        if (seen != nullptr && !seen->isVisible()) {
+            seen = nullptr;
+        }
+    }
+}
+
+ProgramWindow::ProgramWindow()
+    : m_report([](const std::string& what) { std::fprintf(stderr, "ProgramWindow: %s\n", what.c_str()); })
+{
+}
+
+void ProgramWindow::Fail(const std::string& what) { m_report(what); }
+
+ProgramWindow::~ProgramWindow() { m_window.reset(); }
+
+QWidget& ProgramWindow::Window() { return *m_window; }
+
+bool ProgramWindow::Start()
+{
+    m_window = std::make_unique<RDMainWindowForm>(nullptr);
+    m_window->showNormal();
+    m_window->DoSearch();
+    return QTest::qWaitForWindowExposed(m_window.get()) && WaitUntilIdle();
+}
+
+void ProgramWindow::CloseAndDestroy()
+{
+    Click("m_closeBtn");
+    WaitUntil([&] { return !m_window->isVisible(); }, std::chrono::milliseconds(5000));
+    m_window.reset();
+}
+
+void ProgramWindow::Click(const char* buttonName)
+{
+    QAbstractButton* button = Find<QAbstractButton>(buttonName);
+    if (button == nullptr) {
+        Fail(std::string("no button ") + buttonName);
+        return;
+    }
+    Click(button);
+}
+
+void ProgramWindow::Click(QAbstractButton* button)
+{
+    if (!button->isVisible()) {
+        Fail(button->objectName().toStdString() + " is not shown");
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void ProgramWindow::Type(const char* lineEditName, const QString& text)
+{
+    auto* edit = Find<QLineEdit>(lineEditName);
+    if (edit == nullptr) {
+        Fail(std::string("no line edit ") + lineEditName);
+        return;
+    }
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+bool ProgramWindow::Login(const QString& user, const QString& password)
+{
+    Type("m_userLineEdit", user);
+    Type("m_pwdLineEdit", password);
+    Click("m_loginBtn");
+    return WaitUntilIdle();
+}
+
+bool ProgramWindow::Search()
+{
+    Click("m_serachBtn");
+    return WaitUntilIdle();
+}
+
+bool ProgramWindow::WaitUntilIdle(std::chrono::milliseconds limit)
+{
+    auto* overlay = m_window->findChild<SearchingDlg*>();
+    return overlay != nullptr && WaitUntil([&] { return !overlay->isVisible(); }, limit);
+}
+
+QTableWidget* ProgramWindow::Table()
+{
+    auto* stack = Find<QStackedWidget>("m_settingStackedWidget");
+    return stack != nullptr && stack->currentWidget() != nullptr ? stack->currentWidget()->findChild<QTableWidget*>()
+                                                                 : nullptr;
+}
+
+std::vector<ShownRow> ProgramWindow::Rows()
+{
+    std::vector<ShownRow> rows;
+    QTableWidget* table = Table();
+    for (int row = 0; table != nullptr && row < table->rowCount(); ++row) {
+        ShownRow shown;
+        shown.row = row;
+        shown.mac = CellText(table, row, kMacColumn);
+        if (shown.mac.isEmpty()) {
+            continue;
+        }
+        shown.model = CellText(table, row, kModelColumn);
+        shown.ip = CellText(table, row, kIpColumn);
+        shown.state = StateOf(table->cellWidget(row, kStateColumn));
+        rows.push_back(shown);
+    }
+    return rows;
+}
+
+ShownRow ProgramWindow::RowOf(const QString& mac)
+{
+    for (const ShownRow& row : Rows()) {
+        if (row.mac.compare(mac, Qt::CaseInsensitive) == 0) {
+            return row;
+        }
+    }
+    return ShownRow();
+}
+
+bool ProgramWindow::ClickRow(const QString& mac)
+{
+    const ShownRow row = RowOf(mac);
+    QTableWidget* table = Table();
+    if (row.row < 0 || table == nullptr) {
+        return false;
+    }
+    const QRect cell = table->visualRect(table->model()->index(row.row, kModelColumn));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::qWait(50);
+    return true;
+}
+
+QImage ProgramWindow::Grab()
+{
+    // Let the X server draw what was asked of it before reading it back.
+    QApplication::processEvents();
+    QApplication::sync();
+    return m_window->screen()->grabWindow(m_window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ProgramWindow::Grab(QWidget& widget)
+{
+    // From the window's pixels: asking a child for its own window id would
+    // give it a native window and change how it is drawn.
+    return Grab().copy(QRect(widget.mapTo(m_window.get(), QPoint(0, 0)), widget.size()));
+}
+
+QString ProgramWindow::SaveScreenshot(const QString& name) { return ::SaveScreenshot(Grab(), name); }
