@@ -199,9 +199,15 @@ TEST_F(ProgramE2ETest, UpgradesTheFirmware)
     m_program->Type("m_lineEditFileName", path);
     m_program->Click("m_pushButtonUpgrade");
 
-    auto* okButton = m_program->Find<QAbstractButton>("m_pushButtonOK");
-    ASSERT_NE(okButton, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return okButton->isVisible(); }, milliseconds(30000)));
+    // The batch upgrade has a waiting overlay of its own with the same names:
+    // the one that shows is the one looked for.
+    QAbstractButton* okButton = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            okButton = m_program->Find<QAbstractButton>("m_pushButtonOK");
+            return okButton != nullptr && okButton->isVisible();
+        },
+        milliseconds(30000)));
     EXPECT_EQ(m_program->Find<QLabel>("m_lableText")->text(), QStringLiteral("Upgrade success!"));
     m_program->SaveScreenshot(QStringLiteral("upgrade-finished"));
     const nlohmann::json upload = State(kFrontDoor.ip)["upload"];
