@@ -153,13 +153,18 @@ TEST_F(RebootWatcherTest, ACameraQueuedBetweenRequestsWaitsOnlyTheGap)
 
 TEST_F(RebootWatcherTest, ClearDuringTheWakePauseAsksNothing)
 {
+    // A long pause here, so that a loaded machine cannot let it run out
+    // between the add and the clear.
+    ToolTimings timings = CurrentToolTimings();
+    timings.rebootWakePause = 1000ms;
+    SetToolTimings(timings);
     const std::vector<IDevice*> devices = Cameras(1, true);
     m_watcher->Start();
     std::this_thread::sleep_for(20ms); // waiting on the empty queue
     m_watcher->AddDevice(devices[0]);
-    std::this_thread::sleep_for(kWake / 4);
+    std::this_thread::sleep_for(20ms);
     m_watcher->ClearDevices();
-    std::this_thread::sleep_for(kWake * 2);
+    std::this_thread::sleep_for(timings.rebootWakePause * 2);
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 0u);
     EXPECT_TRUE(m_watcher->IsActive()); // waiting again
 }
