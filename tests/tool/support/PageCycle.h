@@ -72,8 +72,8 @@ inline bool SearchOn(BaseSettingForm& page)
 }
 
 // A click on the row's model cell, as a user picks a camera.
-inline void ClickTableRow(QTableWidget* table, int row)
+inline void ClickTableRow(QTableWidget* table, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QRect cell = table->visualRect(table->model()->index(row, 2));
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
 }

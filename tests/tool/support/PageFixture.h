@@ -11,6 +11,7 @@
 
 #include "BaseSettingForm.h"
 #include "FakeCameras.h"
+#include "PageCycle.h"
 #include "RebootThread.h"
 #include "ToolTimings.h"
 
@@ -27,11 +28,7 @@ protected:
     void SetUp() override
     {
         fakesdk::Reset();
-        ToolTimings timings;
-        timings.rebootWakePause = std::chrono::milliseconds(100);
-        timings.rebootRequestGap = std::chrono::milliseconds(20);
-        timings.messageBoxClose = std::chrono::milliseconds(100);
-        SetToolTimings(timings);
+        SetToolTimings(ShortPageTimings());
     }
     void TearDown() override
     {
@@ -43,53 +40,21 @@ protected:
     void ShowPage(std::unique_ptr<Page> page)
     {
         m_page = std::move(page);
-        m_page->resize(1033, 652);
-        m_page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_page.get()));
-        m_page->SetLoginInfo(QString::fromLatin1(kUser), QString::fromLatin1(kPassword));
-        Manager()->RegisterResponser(m_page.get());
+        ASSERT_NO_FATAL_FAILURE(
+            OpenPageOf(*m_page, QSize(1033, 652), QString::fromLatin1(kUser), QString::fromLatin1(kPassword)));
     }
-
-    void ClosePage()
-    {
-        if (m_page == nullptr) {
-            return;
-        }
-        m_page->ResetDevices();
-        Manager()->UnregisterResponser(m_page.get());
-        m_page.reset();
-        g_rebootThread.Stop();
-        g_rebootThread.JoinWithoutLimit();
-    }
+    void ClosePage() { ClosePageOf(m_page); }
 
     // Cameras 0 to count-1, each changed by `edit` (given its number) first.
     void AddCameras(int count, const std::function<void(int, fakesdk::CameraSpec&)>& edit = {})
     {
-        for (int i = 0; i < count; ++i) {
-            fakesdk::CameraSpec spec = CameraNumber(i);
-            if (edit) {
-                edit(i, spec);
-            }
-            fakesdk::AddCamera(spec);
-        }
+        AddNumberedCameras(count, edit);
     }
-
     // One search cycle as the main window runs it: reset, search, wait for the rows.
-    bool Search()
-    {
-        QSignalSpy ready(m_page.get(), &BaseSettingForm::sigSearchReady);
-        m_page->ResetDevices();
-        Manager()->StartSearch();
-        return ready.wait(30000);
-    }
+    bool Search() { return SearchOn(*m_page); }
 
     QTableWidget* Table() { return m_page->template findChild<QTableWidget*>(QStringLiteral("m_setTable")); }
-    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTableWidget* table = Table();
-        const QRect cell = table->visualRect(table->model()->index(row, 2));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
-    }
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { ClickTableRow(Table(), row, modifiers); }
     int RowOf(const std::string& mac)
     {
         const QList<QTableWidgetItem*> items = Table()->findItems(QString::fromStdString(mac), Qt::MatchExactly);
