@@ -5,7 +5,11 @@
 // (ffmpeg -threads 1 -i clip -f null -, by its own -benchmark account).
 // Rounds are interleaved; minimum and median of each count, and every run
 // must give every frame. For MJPEG layouts other than 4:2:0 the repack to
-// 4:2:0 is also timed on its own, as a share of libavcodec's decode. The
+// 4:2:0 is also timed on its own, as a share of libavcodec's decode: over
+// pictures in turn that no cache holds (as the exported decoder's would be,
+// were they not just decoded), over one picture again and again (warm),
+// on each instruction set, and beside the least any repack can cost there,
+// one read of every source byte and one write of every output byte. The
 // in-process decoder also runs a second time as a contender of its own: its
 // ratio to itself is the noise of the machine, against which the others read.
 //
@@ -16,19 +20,28 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include "ClipTools.h"
 #include "Decohub.h"
 #include "Interleaved.h"
 #include "JpegWriter.h"
+#include "components/ChromaRepack.h"
 #include "components/MjpegLibrary.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using decohub::test::Bytes;
 using Clock = std::chrono::steady_clock;
@@ -123,16 +136,139 @@ double FfmpegRun(const std::string& clip, const std::string& log)
     return frames == g_frames ? rtime : -1;
 }
 
-// The repack of decoded pictures to packed 4:2:0 alone, g_frames times.
-double RepackRun(const std::vector<AVFrame*>& pictures)
+// The chroma planes of a decoded picture as the repack reads them, and the
+// 4:2:0 planes it makes.
+struct ChromaJob {
+    const AVFrame* frame;
+    decohub::ChromaSource u, v;
+    int srcWidth;
+    int dstWidth, dstHeight;
+};
+
+ChromaJob ChromaJobOf(const AVFrame& f)
 {
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
+    const int sx = desc->log2_chroma_w, sy = desc->log2_chroma_h, rows = AV_CEIL_RSHIFT(f.height, sy);
+    return {&f,
+            {f.data[1], f.linesize[1], rows, sx, sy},
+            {f.data[2], f.linesize[2], rows, sx, sy},
+            AV_CEIL_RSHIFT(f.width, sx),
+            f.width / 2,
+            (f.height + 1) / 2};
+}
+
+// Bytes the repack of one picture reads and writes.
+size_t BytesRead(const ChromaJob& j) { return 2 * static_cast<size_t>(j.srcWidth) * j.u.height; }
+size_t BytesWritten(const ChromaJob& j) { return 2 * static_cast<size_t>(j.dstWidth) * j.dstHeight; }
+
+// Puts a picture's chroma planes out of every cache, so that the repack
+// reads them from memory.
+void Evict(const ChromaJob& j)
+{
+#if defined(__SSE2__)
+    for (const decohub::ChromaSource* plane : {&j.u, &j.v})
+        for (int row = 0; row < plane->height; ++row) {
+            const uint8_t* p = plane->data + static_cast<ptrdiff_t>(row) * plane->stride;
+            for (int x = 0; x < j.srcWidth; x += 64)
+                _mm_clflush(p + x);
+            _mm_clflush(p + j.srcWidth - 1);
+        }
+    _mm_mfence();
+#else
+    static_cast<void>(j);
+#endif
+}
+
+// g_frames repacks of the pictures in turn, each one's time alone; cold:
+// each picture evicted from the caches before it (not timed).
+double TimedRepacks(const std::vector<ChromaJob>& jobs, bool cold, const std::function<bool(const ChromaJob&)>& repack)
+{
+    double total = 0;
+    for (int i = 0; i < g_frames; ++i) {
+        const ChromaJob& j = jobs[static_cast<size_t>(i) % jobs.size()];
+        if (cold)
+            Evict(j);
+        const auto start = Clock::now();
+        if (!repack(j))
+            return -1;
+        total += Since(start);
+    }
+    return total;
+}
+
+// The exported decoder's repack of one picture.
+struct PackPlanar {
     std::vector<uint8_t> planes;
     decohub::MjpegOutput out;
-    const auto start = Clock::now();
-    for (int i = 0; i < g_frames; ++i)
-        if (!decohub::PackPlanar420(*pictures[static_cast<size_t>(i) % pictures.size()], &planes, &out))
-            return -1;
-    return Since(start);
+    bool operator()(const ChromaJob& j) { return decohub::PackPlanar420(*j.frame, &planes, &out); }
+};
+
+// Both chroma planes on one instruction set.
+struct RepackOnPath {
+    decohub::RepackPath path;
+    std::vector<uint8_t> out;
+    bool operator()(const ChromaJob& j)
+    {
+        out.resize(BytesWritten(j));
+        const size_t plane = out.size() / 2;
+        decohub::RepackChromaWith(path, j.u, out.data(), j.dstWidth, j.dstHeight);
+        decohub::RepackChromaWith(path, j.v, out.data() + plane, j.dstWidth, j.dstHeight);
+        return true;
+    }
+};
+
+// What no repack can beat: every source byte read once, in 8-byte words
+// folded into four chains (one would hold the loads back), the next row
+// asked for ahead, and every output byte written once.
+struct MemoryFloor {
+    std::vector<uint8_t> out;
+    uint64_t fold[4] = {};
+    bool operator()(const ChromaJob& j)
+    {
+        for (const decohub::ChromaSource* plane : {&j.u, &j.v})
+            for (int row = 0; row < plane->height; ++row) {
+                const uint8_t* p = plane->data + static_cast<ptrdiff_t>(row) * plane->stride;
+                if (row + 1 < plane->height)
+                    for (int x = 0; x < j.srcWidth; x += 64)
+                        __builtin_prefetch(p + plane->stride + x, 0, 3);
+                for (int x = 0; x + 32 <= j.srcWidth; x += 32)
+                    for (int k = 0; k < 4; ++k) {
+                        uint64_t word;
+                        std::memcpy(&word, p + x + 8 * k, sizeof word);
+                        fold[k] ^= word;
+                    }
+            }
+        out.resize(BytesWritten(j));
+        std::memset(out.data(), static_cast<int>((fold[0] ^ fold[1] ^ fold[2] ^ fold[3]) & 0x7F), out.size());
+        return true;
+    }
+};
+
+// The exported decoder's repack right after libavcodec decoded the picture,
+// as it runs in Decohub (the decode is not timed).
+double RepackAfterDecodeRun(const AvPackets& packets, PackPlanar& pack)
+{
+    AVCodecContext* ctx = avcodec_alloc_context3(avcodec_find_decoder(AV_CODEC_ID_MJPEG));
+    ctx->thread_count = 1;
+    ctx->thread_type = 0;
+    AVFrame* frame = av_frame_alloc();
+    double total = 0;
+    int count = 0;
+    bool ok = avcodec_open2(ctx, avcodec_find_decoder(AV_CODEC_ID_MJPEG), nullptr) == 0;
+    for (size_t i = 0; ok && i < packets.list.size() && count < g_frames; ++i) {
+        if (avcodec_send_packet(ctx, packets.list[i]) < 0)
+            continue;
+        while (ok && avcodec_receive_frame(ctx, frame) == 0) {
+            const auto start = Clock::now();
+            ok = pack(ChromaJobOf(*frame));
+            total += Since(start);
+            ++count;
+            av_frame_unref(frame);
+        }
+    }
+    av_frame_free(&frame);
+    avcodec_free_context(&ctx);
+    return ok && count == g_frames ? total : -1;
 }
 
 // A few decoded pictures to repack (distinct memory, as a stream has).
@@ -168,13 +304,54 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
     }
     const AvPackets avPackets(packets);
     std::vector<AVFrame*> pictures = repacks ? DecodeSome(avPackets, 8) : std::vector<AVFrame*>();
+    if (repacks && pictures.empty()) {
+        std::printf("  no picture to repack\n");
+        return false;
+    }
     benchsupport::Interleaved bench;
-    bench.Add("libavcodec in-process", [&] { return LibavcodecRun(id, avPackets); });
+    std::vector<double> decodeTimes;
+    bench.Add("libavcodec in-process", [&] {
+        const double t = LibavcodecRun(id, avPackets);
+        decodeTimes.push_back(t);
+        return t;
+    });
     bench.Add("Decohub", [&] { return DecohubRun(type, packets); });
     bench.Add("libavcodec in-process, again", [&] { return LibavcodecRun(id, avPackets); });
     bench.Add("ffmpeg -threads 1", [&] { return FfmpegRun(clip, log); });
-    if (repacks)
-        bench.Add("repack to 4:2:0 alone", [&] { return pictures.empty() ? -1 : RepackRun(pictures); });
+    // Every repack contender's times, round by round, for its share of each
+    // round's decode.
+    std::map<std::string, std::vector<double>> repackTimes;
+    std::vector<ChromaJob> jobs;
+    for (const AVFrame* f : pictures)
+        jobs.push_back(ChromaJobOf(*f));
+    std::vector<std::pair<std::string, std::function<double()>>> repackRuns;
+    if (repacks) {
+        PackPlanar pack;
+        repackRuns.emplace_back("repack to 4:2:0 alone",
+                                [&jobs, pack]() mutable { return TimedRepacks(jobs, true, std::ref(pack)); });
+        repackRuns.emplace_back("repack, pictures in turn",
+                                [&jobs, pack]() mutable { return TimedRepacks(jobs, false, std::ref(pack)); });
+        repackRuns.emplace_back("repack, warm caches", [&jobs, pack]() mutable {
+            return TimedRepacks({jobs.front()}, false, std::ref(pack));
+        });
+        repackRuns.emplace_back("repack just after decoding",
+                                [&avPackets, pack]() mutable { return RepackAfterDecodeRun(avPackets, pack); });
+        for (decohub::RepackPath path : {decohub::RepackPath::Sse2, decohub::RepackPath::Avx2})
+            if (decohub::RepackPathAvailable(path))
+                repackRuns.emplace_back(std::string("repack on ") + decohub::RepackPathName(path),
+                                        [&jobs, onPath = RepackOnPath{path, {}}]() mutable {
+                                            return TimedRepacks(jobs, true, std::ref(onPath));
+                                        });
+        repackRuns.emplace_back("memory floor", [&jobs, floor = MemoryFloor{}]() mutable {
+            return TimedRepacks(jobs, true, std::ref(floor));
+        });
+    }
+    for (auto& run : repackRuns)
+        bench.Add(run.first, [&run, &repackTimes] {
+            const double t = run.second();
+            repackTimes[run.first].push_back(t);
+            return t;
+        });
     const bool ok = bench.Run(g_rounds);
     for (AVFrame* f : pictures)
         av_frame_free(&f);
@@ -188,10 +365,28 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
     bench.PrintRatio("libavcodec in-process, again", "libavcodec in-process");
     bench.PrintPairedRatio("libavcodec in-process, again", "libavcodec in-process");
     bench.PrintRatio("libavcodec in-process", "ffmpeg -threads 1");
-    if (repacks) {
-        const benchsupport::Stats r = bench.Of("repack to 4:2:0 alone"), d = bench.Of("libavcodec in-process");
-        std::printf("  repack alone (cold caches) against libavcodec's decode: min %.1f %%  median %.1f %%\n",
-                    100 * r.min / d.min, 100 * r.median / d.median);
+    if (!repackRuns.empty()) {
+        const benchsupport::Stats d = bench.Of("libavcodec in-process");
+        std::printf("  share of libavcodec's decode (min/min, median/median, median of the rounds' own):\n");
+        for (const auto& run : repackRuns) {
+            const benchsupport::Stats r = bench.Of(run.first);
+            std::vector<double> shares;
+            for (size_t i = 0; i < decodeTimes.size(); ++i)
+                shares.push_back(repackTimes[run.first][i] / decodeTimes[i]);
+            std::sort(shares.begin(), shares.end());
+            std::printf("    %-28s min %5.1f %%  median %5.1f %%  round by round %5.1f %%\n",
+                        run.first == "repack to 4:2:0 alone" ? "repack alone (cold caches)" : run.first.c_str(),
+                        100 * r.min / d.min, 100 * r.median / d.median, 100 * shares[shares.size() / 2]);
+        }
+        const double read = static_cast<double>(BytesRead(jobs.front())),
+                     written = static_cast<double>(BytesWritten(jobs.front()));
+        const double floorMin = bench.Of("memory floor").min / g_frames;
+        std::printf("  cold: chroma read from memory; in turn: 8 pictures taken in turn, as they come after the "
+                    "other contenders; warm: one picture again and again\n"
+                    "  bytes per picture: %.2f MB read, %.2f MB written; the floor moves them at %.1f GB/s; "
+                    "the fastest repack uses %s\n",
+                    read / 1e6, written / 1e6, (read + written) / floorMin / 1e9,
+                    decohub::RepackPathName(decohub::FastestRepackPath()));
     }
     return true;
 }

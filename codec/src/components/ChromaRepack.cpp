@@ -4,66 +4,29 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "ChromaRepackRows.h"
 
 // Rows are done whole: each source row pair (or single row) gives one output
-// row by one of three column rules, vectorised 16 outputs a step, the last
-// few in scalar code that rounds the same way.
+// row by one of three column rules, each source byte read once. The vector
+// rules do the bulk of a row and these scalar ones, which round the same
+// way, the last few samples.
 
 namespace decohub {
 namespace {
 
+using repackrows::RowRules;
+
 // Columns of the same width as the output (4:2:x): one sample each.
-void SameColumns(const uint8_t* a, const uint8_t* b, uint8_t* out, int n)
+void SameTail(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int n)
 {
-    if (!b) {
-        std::memcpy(out, a, static_cast<size_t>(n));
-        return;
-    }
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 16 <= n; x += 16) {
-        const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-        const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_avg_epu8(ra, rb)); // (a + b + 1) >> 1
-    }
-#endif
-    for (; x < n; ++x)
+    for (int x = from; x < n; ++x)
         out[x] = static_cast<uint8_t>((a[x] + b[x] + 1) >> 1);
 }
 
 // Columns twice as fine (4:4:x): two samples each.
-void PairedColumns(const uint8_t* a, const uint8_t* b, uint8_t* out, int n)
+void PairedTail(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int n)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi16(0x00FF);
-    // Sums of the even and the odd bytes of 16 source samples, as 8 words.
-    auto pairSums = [low](const uint8_t* p) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return _mm_add_epi16(_mm_and_si128(r, low), _mm_srli_epi16(r, 8));
-    };
-    if (b) {
-        const __m128i two = _mm_set1_epi16(2);
-        for (; x + 16 <= n; x += 16) {
-            const __m128i s0 = _mm_add_epi16(_mm_add_epi16(pairSums(a + 2 * x), pairSums(b + 2 * x)), two);
-            const __m128i s1 = _mm_add_epi16(_mm_add_epi16(pairSums(a + 2 * x + 16), pairSums(b + 2 * x + 16)), two);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                             _mm_packus_epi16(_mm_srli_epi16(s0, 2), _mm_srli_epi16(s1, 2)));
-        }
-    } else {
-        const __m128i one = _mm_set1_epi16(1);
-        for (; x + 16 <= n; x += 16) {
-            const __m128i s0 = _mm_add_epi16(pairSums(a + 2 * x), one);
-            const __m128i s1 = _mm_add_epi16(pairSums(a + 2 * x + 16), one);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                             _mm_packus_epi16(_mm_srli_epi16(s0, 1), _mm_srli_epi16(s1, 1)));
-        }
-    }
-#endif
-    for (; x < n; ++x) {
+    for (int x = from; x < n; ++x) {
         if (b)
             out[x] = static_cast<uint8_t>((a[2 * x] + a[2 * x + 1] + b[2 * x] + b[2 * x + 1] + 2) >> 2);
         else
@@ -72,34 +35,123 @@ void PairedColumns(const uint8_t* a, const uint8_t* b, uint8_t* out, int n)
 }
 
 // Columns half as fine (4:1:x): each sample serves two outputs.
-void SharedColumns(const uint8_t* a, const uint8_t* b, uint8_t* out, int n)
+void SharedTail(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int n)
 {
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 16 <= n; x += 16) {
-        __m128i r = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + x / 2));
-        if (b)
-            r = _mm_avg_epu8(r, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + x / 2)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi8(r, r));
-    }
-#endif
-    for (; x < n; ++x)
+    for (int x = from; x < n; ++x)
         out[x] = static_cast<uint8_t>(b ? (a[x / 2] + b[x / 2] + 1) >> 1 : a[x / 2]);
 }
 
+// The scalar path: no vector step, the tails do every sample.
+int NoStep(const uint8_t*, const uint8_t*, uint8_t*, int) { return 0; }
+
+bool CpuHasAvx2()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+RowRules RulesOf(RepackPath path)
+{
+#if defined(__SSE2__)
+    if (path == RepackPath::Avx2)
+        return repackrows::Avx2Rules();
+    if (path == RepackPath::Sse2)
+        return repackrows::Sse2Rules();
+#endif
+    static_cast<void>(path);
+    return {NoStep, NoStep, NoStep};
+}
+
+// The source rows of output row y.
+struct SourceRows {
+    const uint8_t* a;
+    const uint8_t* b; // null when the output row covers a single source row
+};
+
+SourceRows RowsOf(const ChromaSource& src, int y)
+{
+    const int first = (2 * y) >> src.shiftY;
+    const int second = std::min((2 * y + 1) >> src.shiftY, src.height - 1);
+    const uint8_t* a = src.data + static_cast<ptrdiff_t>(first) * src.stride;
+    return {a, second != first ? src.data + static_cast<ptrdiff_t>(second) * src.stride : nullptr};
+}
+
+// Decoded planes are mostly out of cache by the time they are repacked, and
+// the hardware's own prefetch, facing two interleaved row streams, leaves
+// the loads waiting on memory: the source rows of the next output row are
+// asked for while this one is made.
+constexpr int kRowsAhead = 1;
+
 } // namespace
+
+bool RepackPathAvailable(RepackPath path)
+{
+    switch (path) {
+    case RepackPath::Scalar: return true;
+#if defined(__SSE2__)
+    case RepackPath::Sse2: return true;
+    case RepackPath::Avx2: return CpuHasAvx2();
+#else
+    default: return false;
+#endif
+    }
+    return false;
+}
+
+RepackPath FastestRepackPath()
+{
+    static const RepackPath fastest = RepackPathAvailable(RepackPath::Avx2)   ? RepackPath::Avx2
+                                      : RepackPathAvailable(RepackPath::Sse2) ? RepackPath::Sse2
+                                                                              : RepackPath::Scalar;
+    return fastest;
+}
+
+const char* RepackPathName(RepackPath path)
+{
+    switch (path) {
+    case RepackPath::Scalar: return "scalar";
+    case RepackPath::Sse2: return "SSE2";
+    case RepackPath::Avx2: return "AVX2";
+    }
+    return "?";
+}
+
+void RepackChromaWith(RepackPath path, const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight)
+{
+    if (dstWidth <= 0)
+        return; // no output, and possibly no buffer for it
+    const RowRules rules = RulesOf(path);
+    using Tail = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int, int);
+    const Tail tail = src.shiftX == 0 ? PairedTail : src.shiftX == 1 ? SameTail : SharedTail;
+    const repackrows::RowRule step = src.shiftX == 0 ? rules.paired : src.shiftX == 1 ? rules.same : rules.shared;
+    const int rowBytes = src.shiftX == 0 ? 2 * dstWidth : src.shiftX == 1 ? dstWidth : (dstWidth + 1) / 2;
+    for (int y = 0; y < dstHeight; ++y) {
+        if (y + kRowsAhead < dstHeight) {
+            // Here, not in a function of its own: gcc finds such a function
+            // free of effects and drops the call.
+            const SourceRows ahead = RowsOf(src, y + kRowsAhead);
+            for (int x = 0; x < rowBytes; x += 64) {
+                __builtin_prefetch(ahead.a + x, 0, 3);
+                if (ahead.b)
+                    __builtin_prefetch(ahead.b + x, 0, 3);
+            }
+        }
+        const SourceRows rows = RowsOf(src, y);
+        uint8_t* out = dst + static_cast<size_t>(y) * dstWidth;
+        if (!rows.b && src.shiftX == 1) {
+            std::memcpy(out, rows.a, static_cast<size_t>(dstWidth)); // one source row, as wide: taken as it is
+            continue;
+        }
+        tail(rows.a, rows.b, out, step(rows.a, rows.b, out, dstWidth), dstWidth);
+    }
+}
 
 void RepackChroma(const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight)
 {
-    using RowRule = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int);
-    const RowRule rule = src.shiftX == 0 ? PairedColumns : src.shiftX == 1 ? SameColumns : SharedColumns;
-    for (int y = 0; y < dstHeight; ++y) {
-        const int first = (2 * y) >> src.shiftY;
-        const int second = std::min((2 * y + 1) >> src.shiftY, src.height - 1);
-        const uint8_t* a = src.data + static_cast<ptrdiff_t>(first) * src.stride;
-        const uint8_t* b = second != first ? src.data + static_cast<ptrdiff_t>(second) * src.stride : nullptr;
-        rule(a, b, dst + static_cast<size_t>(y) * dstWidth, dstWidth);
-    }
+    RepackChromaWith(FastestRepackPath(), src, dst, dstWidth, dstHeight);
 }
 
 } // namespace decohub

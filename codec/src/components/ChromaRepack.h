@@ -21,4 +21,15 @@ struct ChromaSource {
 // 2 * dstWidth or more).
 void RepackChroma(const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight);
 
+// The instruction sets the repack can run on; every one gives the same bytes.
+enum class RepackPath { Scalar, Sse2, Avx2 };
+
+bool RepackPathAvailable(RepackPath path);
+RepackPath FastestRepackPath(); // what RepackChroma uses
+const char* RepackPathName(RepackPath path);
+
+// RepackChroma on the given path, which must be available (for tests and
+// benchmarks).
+void RepackChromaWith(RepackPath path, const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight);
+
 } // namespace decohub
