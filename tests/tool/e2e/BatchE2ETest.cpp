@@ -11,7 +11,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <functional>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -144,12 +147,18 @@ protected:
 TEST_F(BatchE2ETest, NetworkBatchReaddressesEveryCameraFromThePool)
 {
     ASSERT_NO_FATAL_FAILURE(OpenBatchPage());
-    ASSERT_NO_FATAL_FAILURE(ClickSelectAll());
-    std::vector<IDevice*> order;
-    for (IDevice* device : DeviceSelection::GetInstance()->Devices()) {
-        order.push_back(device);
+    // Chosen from the bottom row up, so that the order of the selection is
+    // not the order of the device objects, which the pool follows.
+    std::vector<ShownRow> rows = m_program->Rows();
+    std::reverse(rows.begin(), rows.end());
+    for (const ShownRow& row : rows) {
+        ASSERT_TRUE(m_program->ClickRow(row.mac)) << DescribeRows(m_program->Rows());
     }
+    const std::list<IDevice*> selected = DeviceSelection::GetInstance()->Devices();
+    ASSERT_EQ(selected.size(), m_fleet.size());
+    std::vector<IDevice*> order(selected.begin(), selected.end());
     std::sort(order.begin(), order.end(), std::less<IDevice*>());
+    ASSERT_FALSE(std::equal(order.begin(), order.end(), selected.begin())) << "the two orders cannot be told apart";
     std::map<std::string, std::string> expected; // MAC -> address
     for (size_t k = 0; k < order.size(); ++k) {
         expected[Lower(order[k]->GetMAC())] = "192.0.2." + std::to_string(100 + k);
@@ -381,6 +390,13 @@ TEST_F(BatchScreenshotsTest, EveryBatchTabAndThePromptInEachLanguage)
         ASSERT_EQ(lines.size(), 2) << Join(lines);
         completions << lines.at(0);
         EXPECT_TRUE(lines.at(1).contains(Q(refusingMac), Qt::CaseInsensitive)) << Join(lines);
+        // The others switched to DHCP once, at the first batch, and restarted.
+        for (size_t i = 0; i < m_fleet.size(); ++i) {
+            const nlohmann::json st = State(m_fleet[i].ip);
+            const bool refuses = static_cast<int>(i) == kRefusingNetwork;
+            EXPECT_EQ(st["dhcp"], !refuses) << m_fleet[i].ip;
+            EXPECT_EQ(st["restarts"], refuses ? 0 : 1) << m_fleet[i].ip;
+        }
         EXPECT_TRUE(AllRows("connected")) << DescribeRows(m_program->Rows());
 
         m_program->Click("m_pushButtonLang");
