@@ -118,6 +118,8 @@ protected:
         if (screenshot != nullptr) {
             m_program->SaveScreenshotAsShown(QString::fromLatin1(screenshot));
         }
+        // Whichever tab it belongs to, it covers the whole window.
+        EXPECT_EQ(prompt->geometry(), m_program->Window().geometry());
         const QStringList lines = PromptLines(*prompt);
         EXPECT_TRUE(WaitUntil([&] { return ShownBatchPrompt() == nullptr; }, milliseconds(10000)))
             << "the prompt stays up";
