@@ -1,9 +1,9 @@
 // tool_gui_login_bench [cameras] [delay-ms] [rounds]: the program's search and
 // login of many simulated cameras (default 200, every SOAP answer 20 ms late
 // each way), against the SDK's own search and login of the same cameras by
-// bench/sdk's sdk_search_login_bench, and against the SDK doing exactly the
-// program's camera work (after each login the program also reads the
-// camera's settings, four more requests). They run in turn, each a fresh
+// bench/sdk's sdk_search_login_bench, bare and with its "settings" read after
+// each login, which is the program's own camera work (the program's login
+// workers read each camera's settings once logged in). They run in turn, each a fresh
 // process, round after round (default 5); minimum and median of each count,
 // and the program's time over each of the others'.
 //
@@ -22,30 +22,25 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AccountManager.h"
 #include "ComboKeys.h"
-#include "IDevice.h"
 #include "IDiscoverResponser.h"
 #include "IOrvandelCameraSDK.h"
 #include "Interleaved.h"
 #include "ProgramWindow.h"
 #include "SandboxGuard.h"
-#include "SearchWaiter.h"
 #include "SimControl.h"
 #include "ToolResources.h"
 
 namespace {
 
 constexpr const char* kLocalAddress = "169.254.0.1";
-constexpr int kLoginWorkers = 13; // as many as the program's login run has
 
 // When the SDK told its listeners that the search had ended; registered after
 // the program's page, so it is told after it.
@@ -129,54 +124,6 @@ int GuiRun(int argc, char** argv, int cameras, int delayMs)
     return result;
 }
 
-// The same camera work without the program, through the SDK alone: a search,
-// then 13 threads that log in to each camera found and read its settings, as
-// the program's login workers do (log in, then refresh name, video standard
-// and network). Prints "search and login <seconds>".
-int SdkSameWorkRun(int cameras, int delayMs)
-{
-    camvane::test::SimControl sim;
-    sim.SetCameras(CameraList(cameras, delayMs));
-    IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
-    IDeviceManager* manager = sdk->GetDeviceManager();
-    SearchWaiter waiter;
-    manager->RegisterResponser(&waiter);
-    manager->SetLocalIP(kLocalAddress);
-    const auto t0 = std::chrono::steady_clock::now();
-    manager->StartSearch();
-    if (!waiter.Wait(1, std::chrono::seconds(60))) {
-        return 1;
-    }
-    std::vector<IDevice*> devices;
-    for (const auto& entry : *manager->GetDeviceMap(DEVICE_MAP_SAME_SEGMENT)) {
-        devices.push_back(entry.second);
-    }
-    std::atomic<size_t> next{0};
-    std::atomic<int> loggedIn{0};
-    std::vector<std::thread> workers;
-    for (int w = 0; w < kLoginWorkers; ++w) {
-        workers.emplace_back([&] {
-            for (size_t i; (i = next++) < devices.size();) {
-                devices[i]->SetUserName("admin");
-                devices[i]->SetPassword("admin");
-                if (devices[i]->Login() == DEVICE_OK) {
-                    devices[i]->RefreshAll();
-                    devices[i]->GetFirmwareVersion();
-                    ++loggedIn;
-                }
-            }
-        });
-    }
-    for (std::thread& t : workers) {
-        t.join();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("search and login %.4f\n", seconds);
-    manager->UnregisterResponser(&waiter);
-    sdk->Release();
-    return loggedIn == cameras ? 0 : 1;
-}
-
 // Runs a command; the sum of the numbers that follow the keys in its output
 // (a line that is a key, blanks, then the number), or -1 unless each key came
 // exactly once and the command succeeded.
@@ -216,9 +163,6 @@ int main(int argc, char** argv)
     if (argc > 3 && std::strcmp(argv[1], "--gui") == 0) {
         return GuiRun(1, argv, std::atoi(argv[2]), std::atoi(argv[3]));
     }
-    if (argc > 3 && std::strcmp(argv[1], "--sdk-same-work") == 0) {
-        return SdkSameWorkRun(std::atoi(argv[2]), std::atoi(argv[3]));
-    }
     const int cameras = argc > 1 ? std::atoi(argv[1]) : 200;
     const int delayMs = argc > 2 ? std::atoi(argv[2]) : 20;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
@@ -233,8 +177,9 @@ int main(int argc, char** argv)
     bench.Add("SDK alone", [&] {
         return RunAndRead(std::string(CAMVANE_SDK_BENCH) + size, {"search time ", "login time "});
     });
-    bench.Add("SDK, the program's work",
-              [&] { return RunAndRead(self + " --sdk-same-work" + size, {"search and login "}); });
+    bench.Add("SDK, the program's work", [&] {
+        return RunAndRead(std::string(CAMVANE_SDK_BENCH) + size + " settings", {"search time ", "login time "});
+    });
     std::printf("search and login of %d cameras, %d ms late each way, %d rounds, interleaved:\n", cameras, delayMs,
                 rounds);
     const bool ok = bench.Run(rounds);

@@ -14,6 +14,10 @@ Keys a camera's "soap" section may set:
                         filled in (default "rtsp://{ip}:554/{token}")
     restart_s           seconds a restart keeps the camera silent: no SOAP
                         connection is accepted and no Probe answered (default 0)
+    restart_after       operations whose accepted request restarts the camera
+                        once the answer is out, as cameras do that apply a
+                        change by restarting (default []); a network change
+                        moves the camera first, so it restarts at its new address
     firmware_after      firmware version after the restart that follows an
                         upload (default: unchanged)
     upload_status       HTTP status of the answer to an upload (default 200)
@@ -24,8 +28,9 @@ A network change the camera answers with RebootNeeded true waits for the next
 restart (SystemReboot); otherwise it applies as soon as the answer is out. A
 new address moves the camera: its SOAP service and its Probe answers then come
 from that address only. State read back through soap_state: restarting,
-reboots, pending (network waiting for a restart), upload {length, sha256,
-headers} of the last upload.
+reboots (SystemReboot requests), restarts (every restart, however caused),
+pending (network waiting for a restart), upload {length, sha256, headers} of
+the last upload.
 """
 
 import hashlib
@@ -54,6 +59,8 @@ def init(st, cam):
     st.setdefault("upload_status", 200)
     st.setdefault("delay_ms", 0)
     st.setdefault("reboots", 0)
+    st.setdefault("restarts", 0)
+    st.setdefault("restart_after", [])
     st["restarting"] = False
     cam.silent = False
     return st
@@ -193,12 +200,17 @@ def answer_delay_ms(st):
     return 2 * float(st.get("delay_ms") or 0)
 
 
+def restarts_after(op, st):
+    return op in st["restart_after"]
+
+
 # --- Restarts and moves -------------------------------------------------------
 
 def restart(service, cam, st):
     if st.get("restarting"):
         return
     seconds = float(st.get("restart_s") or 0)
+    st["restarts"] += 1
     st["restarting"] = True
     cam.silent = True
     if seconds > 0:

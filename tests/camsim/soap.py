@@ -32,7 +32,8 @@ A script changes the answer to one request of that operation:
     gzip true           the answer's body gzip-compressed (Content-Encoding)
     flood, trickle_ms   answers too large or too slow (hostile.py)
 
-Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, path, method,
+Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, time (the
+simulator's monotonic clock in seconds, when the request was read), path, method,
 headers (lower-case names), body (text), op, ns, canonical (the Body's child in
 prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip};
 soap_clear.
@@ -41,6 +42,7 @@ soap_clear.
 import gzip
 import itertools
 import socket
+import time
 import xml.etree.ElementTree as ET
 
 import camera_state
@@ -232,7 +234,8 @@ class SoapService:
     def handle(self, conn, method, path, headers, body):
         cam = conn.cam
         st = self.states.get(cam.ip) if cam else None
-        rec = {"ip": cam.ip if cam else None, "method": method, "path": path, "headers": headers,
+        rec = {"ip": cam.ip if cam else None, "time": time.monotonic(), "method": method, "path": path,
+               "headers": headers,
                "body": body.decode("utf-8", "replace"), "op": None, "ns": None,
                "canonical": None, "auth": None, "token": None}
         self.requests.append(rec)
@@ -283,6 +286,10 @@ class SoapService:
             self.loop.call_later(float(delay) / 1000.0, self._send_answer, conn, answer, script)
         else:
             self._send_answer(conn, answer, script)
+        # Timers run in the order they are due: the restart follows the answer
+        # and, for a network change, the move.
+        if not script and auth in ("ok", "off") and camera_state.restarts_after(op, st):
+            self.loop.call_later(float(delay) / 1000.0, camera_state.restart, self, cam, st)
 
     def _answer(self, service, uri, op, req, cam, st, auth, script, soap12):
         maker = st["maker_url"]

@@ -165,6 +165,9 @@ TEST(ScheduleTask, StopInTimerStillFiresOtherDueTimers)
     sched->AddTimer(50, recordAndStop, &a);
     sched->AddTimer(50, record, &b);
     sched->AddTimer(60000, record, &later);
+    // Both are due when the loop first looks: their deadlines, taken a moment
+    // apart, must not let the second one fall into a later turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     sched->Run();
     std::sort(order.begin(), order.end());
     EXPECT_EQ((std::vector<int>{1, 2}), order);

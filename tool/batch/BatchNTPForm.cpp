@@ -69,7 +69,7 @@ void BatchNTPForm::OnBtnSaveClicked()
     batch.serverFromDhcp = serverFromDhcp;
     batch.ntpServer = m_ntpServer.toUtf8().toStdString();
     m_batchRunning = true;
-    m_worker.Start([this, batch = std::move(batch)](BatchWorker& worker) { SetTimeWorker(batch, worker); });
+    m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { SetTimeWorker(batch, worker); });
 
     m_promptDlg.SetText(ProgressText());
     m_promptDlg.ShowPrompt();

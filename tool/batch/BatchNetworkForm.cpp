@@ -1,9 +1,7 @@
 #include "BatchNetworkForm.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
 #include "AddressPool.h"
+#include "BatchTabSupport.h"
 #include "ConfigManager.h"
 #include "DeviceSelection.h"
 #include "IDevice.h"
@@ -30,7 +28,7 @@ BatchNetworkForm::BatchNetworkForm(QWidget* parent) : BaseSettingTab(parent), m_
             SLOT(OnUpdatePromptInfo(IDevice*, bool)), Qt::QueuedConnection);
 }
 
-BatchNetworkForm::~BatchNetworkForm() { AbandonBatch(); }
+BatchNetworkForm::~BatchNetworkForm() { StopWorkers(); }
 
 void BatchNetworkForm::Retranslate() { m_ui.retranslateUi(this); }
 
@@ -67,7 +65,7 @@ void BatchNetworkForm::OnApplyBtnClicked()
 {
     // The prompt keeps the window from a second Apply; this is for a call
     // that does not come through the window.
-    if (BatchRunning()) {
+    if (m_batchRunning) {
         return;
     }
     m_failedDevices.clear();
@@ -92,6 +90,7 @@ void BatchNetworkForm::OnApplyBtnClicked()
     batch.deferredWait = timings.batchNetworkDeferredWait;
     batch.secondPassGap = timings.batchNetworkSecondPassGap;
     m_batchDevices.insert(batch.devices.begin(), batch.devices.end());
+    m_batchRunning = true;
     m_netWorkThread.StartNetWork(std::move(batch));
     m_promptDlg.SetText(tr("%1/%2 camera(s) setting net work,please wait!").arg(m_progress).arg(m_total));
     m_promptDlg.ShowPrompt();
@@ -143,7 +142,7 @@ bool BatchNetworkForm::BuildIPPool()
 void BatchNetworkForm::OnUpdatePromptInfo(IDevice* device, bool result)
 {
     // Only a camera of the running batch counts, and only once.
-    if (m_batchDevices.erase(device) == 0) {
+    if (!m_batchRunning || m_batchDevices.erase(device) == 0) {
         return;
     }
     if (result) {
@@ -151,34 +150,21 @@ void BatchNetworkForm::OnUpdatePromptInfo(IDevice* device, bool result)
     } else {
         m_failedDevices.push_back(device);
     }
-    m_promptDlg.SetText(tr("%1/%2 camera(s) setting network,please wait!").arg(m_progress).arg(m_total));
-    ++m_progress;
-    if (m_progress != m_total + 1) {
-        return;
-    }
-    m_promptDlg.SetText(tr("Set network completed!"));
-    m_promptDlg.Finish();
-    for (IDevice* failed : m_failedDevices) {
-        m_promptDlg.AppendText(tr("Device ") + FromUtf8(failed->GetMAC()) + tr(" set failed."));
+    const BatchReportTexts texts{tr("%1/%2 camera(s) setting network,please wait!").arg(m_progress).arg(m_total),
+                                 tr("Set network completed!"), tr("Device "), tr(" set failed.")};
+    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, texts)) {
+        m_batchRunning = false;
     }
 }
 
-void BatchNetworkForm::AbandonBatch()
+void BatchNetworkForm::StopWorkers()
 {
-    m_netWorkThread.Stop();
-    m_netWorkThread.JoinWithoutLimit();
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    StopBatch(m_netWorkThread, this, m_batchRunning, m_promptDlg);
     m_batchDevices.clear();
 }
 
-void BatchNetworkForm::StopWorkers() { AbandonBatch(); }
-
 void BatchNetworkForm::ForgetWorkerDevices()
 {
-    const bool running = BatchRunning();
-    AbandonBatch();
+    StopWorkers();
     m_failedDevices.clear();
-    if (running) {
-        m_promptDlg.hide();
-    }
 }

@@ -27,7 +27,7 @@ public:
     void Retranslate() override;
 
     // A batch has started and not every camera has reported yet.
-    bool BatchRunning() const { return !m_batchDevices.empty(); }
+    bool BatchRunning() const { return m_batchRunning; }
 
 public slots:
     void OnApplyBtnClicked();
@@ -43,8 +43,6 @@ private:
     bool CheckInputs();
     bool BuildIPPool();
     void ShowTip(const QString& text);
-    // Stops and joins the worker, drops its undelivered results and ends the batch.
-    void AbandonBatch();
 
     Ui_BatchNetworkForm m_ui;
     std::string m_mask;
@@ -57,4 +55,5 @@ private:
     std::vector<IDevice*> m_failedDevices;
     // The running batch's cameras that have not reported yet.
     std::set<IDevice*> m_batchDevices;
+    bool m_batchRunning = false;
 };

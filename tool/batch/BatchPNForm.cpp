@@ -43,7 +43,7 @@ void BatchPNForm::OnBtnSaveClicked()
     }
 
     m_batchRunning = true;
-    m_worker.Start([this, cameras = CopySelection(), format = m_videoFormat](BatchWorker& worker) {
+    m_worker.StartBatch([this, cameras = CopySelection(), format = m_videoFormat](BatchWorker& worker) {
         SetVideoFormatWorker(cameras, format, worker);
     });
 

@@ -90,7 +90,7 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     batch.uploadCheck = timings.batchUpgradeUploadCheck;
     batch.installWait = timings.batchUpgradeInstallWait;
     m_batchRunning = true;
-    m_worker.Start([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
+    m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
 }
 
 void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)

@@ -1,32 +1,39 @@
 #include "BatchWorker.h"
 
+#include <mutex>
 #include <utility>
 
 #include "ToolClock.h"
 
 BatchWorker::~BatchWorker() { StopAndJoin(); }
 
-void BatchWorker::Start(std::function<void(BatchWorker&)> body)
+void BatchWorker::StartBatch(std::function<void(BatchWorker&)> body)
 {
-    Join();
+    StopAndJoin();
+    m_body = std::move(body);
+    Restart();
+}
+
+void BatchWorker::Restart()
+{
+    StopAndJoin();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
     }
-    m_thread = std::thread([this, body = std::move(body)] { body(*this); });
+    Launch();
 }
 
-void BatchWorker::StopAndJoin()
+void BatchWorker::Run()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = true;
+    if (m_body) {
+        m_body(*this);
     }
-    m_wake.notify_all();
-    Join();
 }
 
-bool BatchWorker::StopRequested()
+void BatchWorker::WakeForStop() { m_wake.notify_all(); }
+
+bool BatchWorker::StopRequested() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_stop;
@@ -37,11 +44,4 @@ bool BatchWorker::Wait(std::chrono::milliseconds pause, const char* who)
     std::unique_lock<std::mutex> lock(m_mutex);
     return CurrentToolClock().WaitUnlessStopped(
         lock, m_wake, pause, [this] { return m_stop; }, who);
-}
-
-void BatchWorker::Join()
-{
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
 }

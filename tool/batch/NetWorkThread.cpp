@@ -1,12 +1,10 @@
 #include "NetWorkThread.h"
 
-#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "IDevice.h"
-#include "ToolClock.h"
 
 NetWorkThread::NetWorkThread() { RegisterDeviceMetaType(); }
 
@@ -16,27 +14,8 @@ void NetWorkThread::StartNetWork(NetworkBatch batch)
 {
     // The batch before has reported every camera; at most its last pause is left.
     StopAndJoin();
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stop = false;
-    }
     m_batch = std::move(batch);
-    Launch();
-}
-
-void NetWorkThread::WakeForStop() { m_wake.notify_all(); }
-
-bool NetWorkThread::StopRequested() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_stop;
-}
-
-bool NetWorkThread::Pause(std::chrono::milliseconds pause)
-{
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return CurrentToolClock().WaitUnlessStopped(
-        lock, m_wake, pause, [this] { return m_stop; }, "NetWorkThread");
+    Restart();
 }
 
 bool NetWorkThread::Change(IDevice* device, const std::string& address)
@@ -65,17 +44,17 @@ void NetWorkThread::Run()
             deferred.insert(device);
             deferredAddresses.push_back(address);
         }
-        if (StopRequested() || Pause(m_batch.gap)) {
+        if (StopRequested() || Wait(m_batch.gap, "NetWorkThread")) {
             return;
         }
     }
-    if (deferred.empty() || StopRequested() || Pause(m_batch.deferredWait)) {
+    if (deferred.empty() || StopRequested() || Wait(m_batch.deferredWait, "NetWorkThread")) {
         return;
     }
     size_t k = 0;
     for (IDevice* device : deferred) {
         emit SigFinishSingleDeviceNetWork(device, Change(device, deferredAddresses[k++]));
-        if (StopRequested() || Pause(m_batch.secondPassGap)) {
+        if (StopRequested() || Wait(m_batch.secondPassGap, "NetWorkThread")) {
             return;
         }
     }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <string>
 
-#include "BaseThread.h"
+#include "BatchWorker.h"
 #include "DeviceMetaType.h"
 #include "NetworkBatch.h"
 
@@ -14,7 +12,7 @@ class IDevice;
 // another segment at once and keeps those of the local segment for a second
 // pass after a long wait, in ascending order of their device pointers. Each
 // camera's result is signalled from the worker's thread.
-class NetWorkThread : public BaseThread {
+class NetWorkThread : public BatchWorker {
     Q_OBJECT
 
 public:
@@ -28,16 +26,9 @@ public:
 signals:
     void SigFinishSingleDeviceNetWork(IDevice* device, bool result);
 
-protected:
-    void WakeForStop() override;
-
 private:
     // The SDK call of the batch for one camera; true when it returned 0.
     bool Change(IDevice* device, const std::string& address);
-    // Waits unless a stop comes first; true when a stop was asked for.
-    bool Pause(std::chrono::milliseconds pause);
-    bool StopRequested() const;
 
     NetworkBatch m_batch;
-    std::condition_variable m_wake;
 };

@@ -5,24 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
-#include <openssl/evp.h>
-
 #include <functional>
-#include <random>
 #include <string>
 
 #include "AccountManager.h"
 #include "E2eCameras.h"
+#include "FirmwareImage.h"
 #include "LiveVideoServer.h"
-#include "ProgramWindow.h"
-#include "ScratchFolder.h"
-#include "SimControl.h"
-#include "ToolTimings.h"
+#include "ProgramTest.h"
 
 namespace {
 
@@ -33,35 +27,10 @@ constexpr int kStreamPort = 8554;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
 
-std::string Sha256Hex(const QByteArray& bytes)
-{
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), md, &length, EVP_sha256(), nullptr);
-    return QByteArray(reinterpret_cast<const char*>(md), static_cast<int>(length)).toHex().toStdString();
-}
-
-std::string Describe(const std::vector<ShownRow>& rows)
-{
-    std::string text;
-    for (const ShownRow& r : rows) {
-        text += "\n  " + r.model.toStdString() + " " + r.mac.toStdString() + " " + r.ip.toStdString() + " " +
-                r.state.toStdString();
-    }
-    return text;
-}
-
-class ProgramE2ETest : public ScratchFolderTest {
+class ProgramE2ETest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        ScratchFolderTest::SetUp();
-        // The program keeps its files in the "arv" folder of its working
-        // folder, which comes with it; it never makes the folder itself.
-        MakeArvFolder();
-        m_program->OnFailure([](const std::string& what) { ADD_FAILURE() << what; });
-        m_sim.Call("reset");
-        m_sim.SetCameras(Cameras(kStreamPort));
         // The long waits of the program, cut short: the message box, the
         // reboot watcher's pauses, the wait for a new firmware to install.
         ToolTimings timings;
@@ -70,37 +39,19 @@ protected:
         timings.rebootRequestGap = milliseconds(50);
         timings.upgradeInstallWait = milliseconds(4500);
         timings.upgradeBarDuration = milliseconds(4500);
-        SetToolTimings(timings);
-    }
-    void TearDown() override
-    {
-        m_program.reset();
-        SetToolTimings(ToolTimings());
-        ScratchFolderTest::TearDown();
-    }
-
-    // Starts the program and logs in to every camera with the fleet's account.
-    void StartAndLogIn()
-    {
-        ASSERT_TRUE(m_program->Start()) << "the first search did not end";
-        ASSERT_TRUE(m_program->Login(Q(kUser), Q(kPassword))) << "the logins did not end";
+        SetUpProgram(Cameras(kStreamPort), timings);
     }
 
     void Select(const SimCamera& cam)
     {
         ASSERT_TRUE(m_program->ClickRow(Q(cam.mac)))
-            << cam.ip << " is not in the table:" << Describe(m_program->Rows());
+            << cam.ip << " is not in the table:" << DescribeRows(m_program->Rows());
     }
 
     bool WaitForMessage(const QString& text, milliseconds limit = milliseconds(15000))
     {
         return WaitUntil([&] { return m_program->Messages().Texts().contains(text); }, limit);
     }
-
-    nlohmann::json State(const std::string& ip) { return m_sim.Call("soap_state", {{"ip", ip}})["state"]; }
-
-    camvane::test::SimControl m_sim;
-    std::unique_ptr<ProgramWindow> m_program = std::make_unique<ProgramWindow>();
 };
 
 TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
@@ -108,13 +59,13 @@ TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
     ASSERT_TRUE(m_program->Start());
     // The first search runs with the empty account of a first start: no camera takes it.
     for (const SimCamera* cam : {&kFrontDoor, &kLoadingBay, &kRefuses}) {
-        EXPECT_EQ(m_program->RowOf(Q(cam->mac)).state, "unconnect") << cam->ip << Describe(m_program->Rows());
+        EXPECT_EQ(m_program->RowOf(Q(cam->mac)).state, "unconnect") << cam->ip << DescribeRows(m_program->Rows());
     }
     m_program->SaveScreenshot(QStringLiteral("start-before-login"));
 
     ASSERT_TRUE(m_program->Login(Q(kUser), Q(kPassword)));
     const std::vector<ShownRow> rows = m_program->Rows();
-    ASSERT_EQ(rows.size(), 4u) << Describe(rows);
+    ASSERT_EQ(rows.size(), 4u) << DescribeRows(rows);
     struct Expected {
         const SimCamera& cam;
         const char* state;
@@ -126,7 +77,7 @@ TEST_F(ProgramE2ETest, StartSearchesAndLogsInToEveryCamera)
     };
     for (const Expected& e : expected) {
         const ShownRow row = m_program->RowOf(Q(e.cam.mac));
-        EXPECT_EQ(row.state, e.state) << e.cam.ip << Describe(rows);
+        EXPECT_EQ(row.state, e.state) << e.cam.ip << DescribeRows(rows);
         EXPECT_EQ(row.ip, Q(e.cam.ip));
         EXPECT_EQ(row.model, Q(e.cam.shownModel));
     }
@@ -173,7 +124,7 @@ TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
     EXPECT_EQ(restarting.state, "reboot");
     EXPECT_TRUE(
         WaitUntil([&] { return m_program->RowOf(Q(kFrontDoor.mac)).state == "connected"; }, milliseconds(20000)))
-        << Describe(m_program->Rows());
+        << DescribeRows(m_program->Rows());
     const nlohmann::json moved = State("192.0.2.40");
     EXPECT_EQ(moved["reboots"], 1);
     EXPECT_EQ(moved["restarting"], false);
@@ -182,17 +133,9 @@ TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
 
 TEST_F(ProgramE2ETest, UpgradesTheFirmware)
 {
-    QByteArray firmware(256 * 1024, '\0');
-    std::mt19937 random(11);
-    for (char& c : firmware) {
-        c = static_cast<char>(random());
-    }
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("firmware-v2.bin"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(firmware);
-    }
+    const QByteArray firmware = WriteFirmwareImage(path, 256 * 1024, 11);
+    ASSERT_FALSE(firmware.isEmpty());
     StartAndLogIn();
     Select(kFrontDoor);
     m_program->Click("m_setUpgradeBtn");
@@ -243,7 +186,7 @@ TEST_F(ProgramE2ETest, ReaddressesAnOtherSubnetCameraByMulticast)
     // A new search finds it on the local subnet at its new address.
     ASSERT_TRUE(m_program->Search());
     const ShownRow row = m_program->RowOf(Q(kSpare.mac));
-    EXPECT_EQ(row.ip, QStringLiteral("192.0.2.50")) << Describe(m_program->Rows());
+    EXPECT_EQ(row.ip, QStringLiteral("192.0.2.50")) << DescribeRows(m_program->Rows());
     EXPECT_EQ(row.state, "connected");
 }
 

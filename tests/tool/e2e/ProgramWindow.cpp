@@ -24,6 +24,8 @@ constexpr int kStateColumn = 1;
 constexpr int kModelColumn = 2;
 constexpr int kMacColumn = 3;
 constexpr int kIpColumn = 4;
+constexpr int kVersionColumn = 5;
+constexpr int kFormatColumn = 6;
 
 QString StateOf(QWidget* cellWidget)
 {
@@ -49,6 +51,16 @@ QString CellText(QTableWidget* table, int row, int column)
 }
 
 } // namespace
+
+std::string DescribeRows(const std::vector<ShownRow>& rows)
+{
+    std::string text;
+    for (const ShownRow& r : rows) {
+        text += "\n  " + r.model.toStdString() + " " + r.mac.toStdString() + " " + r.ip.toStdString() + " " +
+                r.state.toStdString() + " " + r.version.toStdString() + " " + r.format.toStdString();
+    }
+    return text;
+}
 
 bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
@@ -188,6 +200,8 @@ std::vector<ShownRow> ProgramWindow::Rows()
         shown.model = CellText(table, row, kModelColumn);
         shown.ip = CellText(table, row, kIpColumn);
         shown.state = StateOf(table->cellWidget(row, kStateColumn));
+        shown.version = CellText(table, row, kVersionColumn);
+        shown.format = CellText(table, row, kFormatColumn);
         rows.push_back(shown);
     }
     return rows;
@@ -232,3 +246,18 @@ QImage ProgramWindow::Grab(QWidget& widget)
 }
 
 QString ProgramWindow::SaveScreenshot(const QString& name) { return ::SaveScreenshot(Grab(), name); }
+
+QImage ProgramWindow::GrabAsShown()
+{
+    QApplication::processEvents();
+    QApplication::sync();
+    // From the root window: a window's own image need not hold the windows
+    // that cover it.
+    const QRect area = m_window->frameGeometry();
+    return m_window->screen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+QString ProgramWindow::SaveScreenshotAsShown(const QString& name) { return ::SaveScreenshot(GrabAsShown(), name); }

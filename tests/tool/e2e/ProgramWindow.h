@@ -23,8 +23,13 @@ struct ShownRow {
     QString model;
     QString mac;
     QString ip;
-    QString state; // "connected", "unconnect", "diff", "reboot" or "" (no cell)
+    QString state;   // "connected", "unconnect", "diff", "reboot" or "" (no cell)
+    QString version; // firmware and video standard: batch page only
+    QString format;
 };
+
+// The rows one per line, for test failures.
+std::string DescribeRows(const std::vector<ShownRow>& rows);
 
 // Message boxes the program showed, in order, read while they were up (a box
 // runs its own modal loop and closes itself, so it is watched on a timer).
@@ -95,6 +100,10 @@ public:
     QImage Grab();
     QImage Grab(QWidget& widget);
     QString SaveScreenshot(const QString& name);
+    // The screen over the window: what the user sees there, the overlays and
+    // prompts that are windows of their own included.
+    QImage GrabAsShown();
+    QString SaveScreenshotAsShown(const QString& name);
 
     MessageWatch& Messages() { return m_messages; }
 

@@ -38,17 +38,6 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:FcInit\nleak:libdbus\nleak:libglib\nleak:libQt5DBus\n";
 }
 
-// Qt runs threads of its own here (the X11 plugin's event reader, D-Bus) that
-// hand their work to the GUI thread through Qt's futex-based locks, which the
-// thread sanitizer cannot see in the uninstrumented Qt libraries. Only the
-// frames of those hand-overs are named, so that a race of the stream's own
-// thread is still reported.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:QCoreApplicationPrivate::sendPostedEvents\nrace:libQt5XcbQpa.so\nrace:libQt5DBus.so\n"
-           "race:libxcb.so\nrace:QMetaType::unregisterConverterFunction\n";
-}
-
 namespace {
 
 constexpr int kPort = 8554;
