@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -217,33 +216,6 @@ struct RepackOnPath {
     }
 };
 
-// What no repack can beat: every source byte read once, in 8-byte words
-// folded into four chains (one would hold the loads back), the next row
-// asked for ahead, and every output byte written once.
-struct MemoryFloor {
-    std::vector<uint8_t> out;
-    uint64_t fold[4] = {};
-    bool operator()(const ChromaJob& j)
-    {
-        for (const decohub::ChromaSource* plane : {&j.u, &j.v})
-            for (int row = 0; row < plane->height; ++row) {
-                const uint8_t* p = plane->data + static_cast<ptrdiff_t>(row) * plane->stride;
-                if (row + 1 < plane->height)
-                    for (int x = 0; x < j.srcWidth; x += 64)
-                        __builtin_prefetch(p + plane->stride + x, 0, 3);
-                for (int x = 0; x + 32 <= j.srcWidth; x += 32)
-                    for (int k = 0; k < 4; ++k) {
-                        uint64_t word;
-                        std::memcpy(&word, p + x + 8 * k, sizeof word);
-                        fold[k] ^= word;
-                    }
-            }
-        out.resize(BytesWritten(j));
-        std::memset(out.data(), static_cast<int>((fold[0] ^ fold[1] ^ fold[2] ^ fold[3]) & 0x7F), out.size());
-        return true;
-    }
-};
-
 // The exported decoder's repack right after libavcodec decoded the picture,
 // as it runs in Decohub (the decode is not timed).
 double RepackAfterDecodeRun(const AvPackets& packets, PackPlanar& pack)
@@ -337,14 +309,11 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
         repackRuns.emplace_back("repack just after decoding",
                                 [&avPackets, pack]() mutable { return RepackAfterDecodeRun(avPackets, pack); });
         for (decohub::RepackPath path : {decohub::RepackPath::Sse2, decohub::RepackPath::Avx2})
-            if (decohub::RepackPathAvailable(path))
-                repackRuns.emplace_back(std::string("repack on ") + decohub::RepackPathName(path),
+            if (SimdPathAvailable(path))
+                repackRuns.emplace_back(std::string("repack on ") + SimdPathName(path),
                                         [&jobs, onPath = RepackOnPath{path, {}}]() mutable {
                                             return TimedRepacks(jobs, true, std::ref(onPath));
                                         });
-        repackRuns.emplace_back("memory floor", [&jobs, floor = MemoryFloor{}]() mutable {
-            return TimedRepacks(jobs, true, std::ref(floor));
-        });
     }
     for (auto& run : repackRuns)
         bench.Add(run.first, [&run, &repackTimes] {
@@ -380,13 +349,12 @@ bool Compare(const char* name, CodecType type, AVCodecID id, const std::string& 
         }
         const double read = static_cast<double>(BytesRead(jobs.front())),
                      written = static_cast<double>(BytesWritten(jobs.front()));
-        const double floorMin = bench.Of("memory floor").min / g_frames;
+        const double coldMin = bench.Of("repack to 4:2:0 alone").min / g_frames;
         std::printf("  cold: chroma read from memory; in turn: 8 pictures taken in turn, as they come after the "
                     "other contenders; warm: one picture again and again\n"
-                    "  bytes per picture: %.2f MB read, %.2f MB written; the floor moves them at %.1f GB/s; "
+                    "  bytes per picture: %.2f MB read, %.2f MB written; the cold repack moves them at %.1f GB/s; "
                     "the fastest repack uses %s\n",
-                    read / 1e6, written / 1e6, (read + written) / floorMin / 1e9,
-                    decohub::RepackPathName(decohub::FastestRepackPath()));
+                    read / 1e6, written / 1e6, (read + written) / coldMin / 1e9, SimdPathName(FastestSimdPath()));
     }
     return true;
 }

@@ -152,7 +152,7 @@ private:
 void ConversionAgainstLibswscale(const Frame& frame, int rounds)
 {
     std::printf("1. 1080p YUV 4:2:0 to BGRA, %d rounds (fastest path here: %s):\n", rounds,
-                softrender::YuvPathName(softrender::FastestYuvPath()));
+                SimdPathName(FastestSimdPath()));
     // One target for all, as a back buffer is written frame after frame.
     std::vector<uint32_t> target(static_cast<size_t>(W) * H);
     SwsContext* ctx =
@@ -170,10 +170,10 @@ void ConversionAgainstLibswscale(const Frame& frame, int rounds)
     // The scalar reference is ten times slower: timed apart, so that its long
     // runs do not stand between the others'.
     for (auto path : {softrender::YuvPath::Sse2, softrender::YuvPath::Avx2}) {
-        if (!softrender::YuvPathAvailable(path))
+        if (!SimdPathAvailable(path))
             continue;
         uint32_t* out = target.data();
-        bench.Add(std::string("ours, ") + softrender::YuvPathName(path), [&frame, path, out] {
+        bench.Add(std::string("ours, ") + SimdPathName(path), [&frame, path, out] {
             const auto start = Clock::now();
             softrender::ConvertYuvToBgraWith(path, frame.Planes(), out, W);
             return Since(start);
@@ -182,7 +182,7 @@ void ConversionAgainstLibswscale(const Frame& frame, int rounds)
     bench.Run(rounds);
     bench.Print("ms", 1000.0);
     for (auto path : {softrender::YuvPath::Sse2, softrender::YuvPath::Avx2})
-        bench.PrintRatio(std::string("ours, ") + softrender::YuvPathName(path), "libswscale");
+        bench.PrintRatio(std::string("ours, ") + SimdPathName(path), "libswscale");
     benchsupport::Interleaved reference;
     reference.Add("ours, scalar (the reference)", [&frame, &target] {
         const auto start = Clock::now();

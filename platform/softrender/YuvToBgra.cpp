@@ -30,15 +30,6 @@ namespace {
 
 using namespace yuvfixed;
 
-bool CpuHasAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 RowPairsFn KernelOf(YuvPath path)
 {
     switch (path) {
@@ -61,38 +52,6 @@ void RowTail(const uint8_t* y, const uint8_t* u, const uint8_t* v, uint32_t* out
 }
 
 } // namespace
-
-bool YuvPathAvailable(YuvPath path)
-{
-    switch (path) {
-    case YuvPath::Scalar: return true;
-#if defined(__SSE2__)
-    case YuvPath::Sse2: return true;
-    case YuvPath::Avx2: return CpuHasAvx2();
-#else
-    default: return false;
-#endif
-    }
-    return false;
-}
-
-YuvPath FastestYuvPath()
-{
-    static const YuvPath fastest = YuvPathAvailable(YuvPath::Avx2)   ? YuvPath::Avx2
-                                   : YuvPathAvailable(YuvPath::Sse2) ? YuvPath::Sse2
-                                                                     : YuvPath::Scalar;
-    return fastest;
-}
-
-const char* YuvPathName(YuvPath path)
-{
-    switch (path) {
-    case YuvPath::Scalar: return "scalar";
-    case YuvPath::Sse2: return "SSE2";
-    case YuvPath::Avx2: return "AVX2";
-    }
-    return "?";
-}
 
 void ConvertYuvToBgraWith(YuvPath path, const YuvPlanes& s, uint32_t* dst, int dstPitch, uint8_t alpha)
 {
@@ -130,7 +89,7 @@ void ConvertYuvToBgraWith(YuvPath path, const YuvPlanes& s, uint32_t* dst, int d
 
 void ConvertYuvToBgra(const YuvPlanes& src, uint32_t* dst, int dstPitchPixels, uint8_t alpha)
 {
-    ConvertYuvToBgraWith(FastestYuvPath(), src, dst, dstPitchPixels, alpha);
+    ConvertYuvToBgraWith(FastestSimdPath(), src, dst, dstPitchPixels, alpha);
 }
 
 } // namespace softrender

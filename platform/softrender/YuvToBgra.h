@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "SimdPath.h"
+
 namespace softrender {
 
 // Planar YUV with chroma planes of chromaWidth x chromaHeight, each pixel
@@ -26,11 +28,8 @@ void ConvertYuvToBgra(const YuvPlanes& src, uint32_t* dst, int dstPitchPixels, u
 
 // The ways of computing it: the portable reference, and the vector paths
 // (SSE2 on every x86-64, AVX2 where the processor has it).
-enum class YuvPath { Scalar, Sse2, Avx2 };
-bool YuvPathAvailable(YuvPath path);
-// The fastest path this processor runs, chosen once: what ConvertYuvToBgra uses.
-YuvPath FastestYuvPath();
-const char* YuvPathName(YuvPath path);
+// ConvertYuvToBgra runs on FastestSimdPath().
+using YuvPath = SimdPath;
 // The conversion through one path (which must be available).
 void ConvertYuvToBgraWith(YuvPath path, const YuvPlanes& src, uint32_t* dst, int dstPitchPixels, uint8_t alpha = 255);
 

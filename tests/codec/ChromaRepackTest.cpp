@@ -102,8 +102,8 @@ TEST(DecohubChromaRepack, EveryPathGivesTheDefinitionsBytes)
         {"255 with one 0 in four", [](int x, int y) { return static_cast<uint8_t>(x % 2 && y % 2 ? 0 : 255); }},
     };
     for (RepackPath path : {RepackPath::Scalar, RepackPath::Sse2, RepackPath::Avx2}) {
-        if (!RepackPathAvailable(path)) {
-            std::printf("the %s path is not available here\n", RepackPathName(path));
+        if (!SimdPathAvailable(path)) {
+            std::printf("the %s path is not available here\n", SimdPathName(path));
             continue;
         }
         const Repack repack = [path](const ChromaSource& s, uint8_t* d, int w, int h) {
@@ -119,13 +119,13 @@ TEST(DecohubChromaRepack, EveryPathGivesTheDefinitionsBytes)
                     for (int width = 1; width <= 141; ++width)
                         for (int height : &f == fills ? std::vector<int>{1, 2, 3, 5, 7} : std::vector<int>{2, 3})
                             ASSERT_EQ(Check(repack, width, height, shiftX, shiftY, f.fill), "")
-                                << RepackPathName(path) << ", " << f.name;
+                                << SimdPathName(path) << ", " << f.name;
         for (int shiftX = 0; shiftX <= 2; ++shiftX)
             for (int shiftY = 0; shiftY <= 2; ++shiftY)
                 for (int width : {1919, 1920, 1921, 3839, 3840, 3843})
                     for (int height : {1, 2, 3})
                         ASSERT_EQ(Check(repack, width, height, shiftX, shiftY, fills[0].fill), "")
-                            << RepackPathName(path);
+                            << SimdPathName(path);
     }
 }
 

@@ -102,7 +102,7 @@ std::vector<softrender::YuvPath> AvailablePaths()
 {
     std::vector<softrender::YuvPath> paths;
     for (auto p : {softrender::YuvPath::Scalar, softrender::YuvPath::Sse2, softrender::YuvPath::Avx2})
-        if (softrender::YuvPathAvailable(p))
+        if (SimdPathAvailable(p))
             paths.push_back(p);
     return paths;
 }
@@ -129,7 +129,7 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForEveryInput)
     std::vector<uint32_t> row(40);
     using namespace softrender::yuvfixed;
     EXPECT_EQ(RowPairsSse2(y.data(), nullptr, u.data(), v.data(), row.data(), nullptr, 20, 255), 16);
-    if (softrender::YuvPathAvailable(softrender::YuvPath::Avx2)) {
+    if (SimdPathAvailable(softrender::YuvPath::Avx2)) {
         EXPECT_EQ(RowPairsAvx2(y.data(), nullptr, u.data(), v.data(), row.data(), nullptr, 20, 255), 16);
     }
     std::vector<uint32_t> reference(y.size()), out(y.size());
@@ -149,7 +149,7 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForEveryInput)
         for (softrender::YuvPath path : paths) {
             std::fill(out.begin(), out.end(), 0xDEADBEEFu);
             softrender::ConvertYuvToBgraWith(path, p, out.data(), W);
-            ASSERT_TRUE(out == reference) << softrender::YuvPathName(path) << " differs in picture " << k;
+            ASSERT_TRUE(out == reference) << SimdPathName(path) << " differs in picture " << k;
         }
     }
 }
@@ -179,7 +179,7 @@ TEST(PlayerYuvConversion, EveryPathGivesTheScalarBytesForAnySizeAndPitch)
             for (softrender::YuvPath path : AvailablePaths()) {
                 out.assign(reference.size(), 0x01020304u);
                 softrender::ConvertYuvToBgraWith(path, p, out.data(), dstPitch, alpha);
-                ASSERT_TRUE(out == reference) << softrender::YuvPathName(path) << " " << w << "x" << h;
+                ASSERT_TRUE(out == reference) << SimdPathName(path) << " " << w << "x" << h;
             }
         }
     }

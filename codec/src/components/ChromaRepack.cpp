@@ -44,15 +44,6 @@ void SharedTail(const uint8_t* a, const uint8_t* b, uint8_t* out, int from, int 
 // The scalar path: no vector step, the tails do every sample.
 int NoStep(const uint8_t*, const uint8_t*, uint8_t*, int) { return 0; }
 
-bool CpuHasAvx2()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
-}
-
 RowRules RulesOf(RepackPath path)
 {
 #if defined(__SSE2__)
@@ -87,38 +78,6 @@ constexpr int kRowsAhead = 1;
 
 } // namespace
 
-bool RepackPathAvailable(RepackPath path)
-{
-    switch (path) {
-    case RepackPath::Scalar: return true;
-#if defined(__SSE2__)
-    case RepackPath::Sse2: return true;
-    case RepackPath::Avx2: return CpuHasAvx2();
-#else
-    default: return false;
-#endif
-    }
-    return false;
-}
-
-RepackPath FastestRepackPath()
-{
-    static const RepackPath fastest = RepackPathAvailable(RepackPath::Avx2)   ? RepackPath::Avx2
-                                      : RepackPathAvailable(RepackPath::Sse2) ? RepackPath::Sse2
-                                                                              : RepackPath::Scalar;
-    return fastest;
-}
-
-const char* RepackPathName(RepackPath path)
-{
-    switch (path) {
-    case RepackPath::Scalar: return "scalar";
-    case RepackPath::Sse2: return "SSE2";
-    case RepackPath::Avx2: return "AVX2";
-    }
-    return "?";
-}
-
 void RepackChromaWith(RepackPath path, const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight)
 {
     if (dstWidth <= 0)
@@ -151,7 +110,7 @@ void RepackChromaWith(RepackPath path, const ChromaSource& src, uint8_t* dst, in
 
 void RepackChroma(const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight)
 {
-    RepackChromaWith(FastestRepackPath(), src, dst, dstWidth, dstHeight);
+    RepackChromaWith(FastestSimdPath(), src, dst, dstWidth, dstHeight);
 }
 
 } // namespace decohub

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "SimdPath.h"
+
 namespace decohub {
 
 struct ChromaSource {
@@ -22,11 +24,8 @@ struct ChromaSource {
 void RepackChroma(const ChromaSource& src, uint8_t* dst, int dstWidth, int dstHeight);
 
 // The instruction sets the repack can run on; every one gives the same bytes.
-enum class RepackPath { Scalar, Sse2, Avx2 };
-
-bool RepackPathAvailable(RepackPath path);
-RepackPath FastestRepackPath(); // what RepackChroma uses
-const char* RepackPathName(RepackPath path);
+// RepackChroma runs on FastestSimdPath().
+using RepackPath = SimdPath;
 
 // RepackChroma on the given path, which must be available (for tests and
 // benchmarks).
