@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "BatchPrompt.h"
+#include "BatchPromptDlg.h"
 #include "E2eCameras.h"
 #include "ProgramTest.h"
 #include "camvane_settings.h"
@@ -184,17 +186,25 @@ TEST_F(CameraTextE2ETest, CameraTextIsShownAsSent)
 {
     const std::string firmware = "<b>V9.9</b><img src=x>";
     const std::string name = "<i>Hall</i><img src=y>";
-    // Scopes end at blanks and "<": the model is markup by its entities. The
-    // maker's prefix makes it one of the models the filter lists.
+    // Scopes and endpoint addresses end at blanks and "<" and are taken as
+    // they are written: the model and the MAC are markup by their entities.
+    // The maker's prefix makes the model one of those the filter lists.
     const std::string model = "&lt;b&gt;IPC&amp;9";
+    const std::string mac = "&lt;b&gt;ABC"; // the last 12 characters of the endpoint address
     const std::string gateway = "<b>192.0.2.1</b>";
     const std::string dns = "<u>192.0.2.53</u><img src=z>";
-    // The simulator writes the gateway into its answer as it is given.
-    SetUpFleet(nlohmann::json::array({Camera(
-        "192.0.2.40", "Orvandel-" + model,
-        {{"hostname", name}, {"firmware", firmware}, {"gateway", "&lt;b&gt;192.0.2.1&lt;/b&gt;"}, {"dns", {dns}}})}));
+    nlohmann::json camera = Camera("192.0.2.40", "Orvandel-" + model,
+                                   {{"hostname", name},
+                                    {"firmware", firmware},
+                                    // The simulator writes the gateway into its answer as it is given.
+                                    {"gateway", "&lt;b&gt;192.0.2.1&lt;/b&gt;"},
+                                    {"dns", {dns}},
+                                    // Refused, so that the batch prompt lists the camera.
+                                    {"scripts", {{"SetVideoFormat", {{"fault", {{"code", "Receiver"}}}}}}}});
+    camera["discovery"]["endpoint"] = "urn:camera:" + mac;
+    camera["discovery"]["mac_scope"] = false;
+    SetUpFleet(nlohmann::json::array({camera}));
     StartAndLogIn();
-    const QString mac = MacOf(40);
 
     auto expectPlain = [&](const char* labelName, const std::string& text) {
         auto* label = m_program->Find<QLabel>(labelName);
@@ -208,9 +218,11 @@ TEST_F(CameraTextE2ETest, CameraTextIsShownAsSent)
         EXPECT_GE(models->findText(Q(model), Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
     };
 
-    EXPECT_EQ(m_program->RowOf(mac).model, Q(model)) << DescribeRows(m_program->Rows());
+    ShownRow row = m_program->RowOf(Q(mac));
+    EXPECT_EQ(row.mac, Q(mac)) << DescribeRows(m_program->Rows());
+    EXPECT_EQ(row.model, Q(model));
     expectModelChoice();
-    ASSERT_TRUE(m_program->ClickRow(mac));
+    ASSERT_TRUE(m_program->ClickRow(Q(mac)));
     m_program->Click("m_btnSetDevice");
     EXPECT_EQ(m_program->Find<QLineEdit>("m_setDeviceNameLineEdit")->text(), Q(name));
     expectPlain("m_lblVersion", firmware);
@@ -226,14 +238,31 @@ TEST_F(CameraTextE2ETest, CameraTextIsShownAsSent)
     m_program->SaveScreenshot(QStringLiteral("markup-upgrade"));
 
     m_program->Click("m_batchSetBtn");
-    const ShownRow row = m_program->RowOf(mac);
-    EXPECT_EQ(row.model, Q(model)) << DescribeRows(m_program->Rows());
-    EXPECT_EQ(row.version, Q(firmware)) << DescribeRows(m_program->Rows());
+    row = m_program->RowOf(Q(mac));
+    EXPECT_EQ(row.mac, Q(mac)) << DescribeRows(m_program->Rows());
+    EXPECT_EQ(row.model, Q(model));
+    EXPECT_EQ(row.version, Q(firmware));
     expectModelChoice();
     m_program->SaveScreenshot(QStringLiteral("markup-batch"));
     m_program->Click("m_batchSetNetworkBtn");
     EXPECT_EQ(m_program->Find<QLineEdit>("m_gateWayLineEdit")->text(), Q(gateway));
     m_program->SaveScreenshot(QStringLiteral("markup-batch-network"));
+
+    // The prompt of a batch names the camera that refused it.
+    ASSERT_TRUE(m_program->ClickRow(Q(mac)));
+    m_program->Click("m_batchSetPNBtn");
+    m_program->Click("m_radioNTSC");
+    m_program->Click("m_btnSave");
+    BatchPromptDlg* prompt = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            prompt = ShownBatchPrompt();
+            return prompt != nullptr && !prompt->IsRunning();
+        },
+        milliseconds(30000)));
+    m_program->SaveScreenshotAsShown(QStringLiteral("markup-batch-prompt"));
+    EXPECT_EQ(PromptLines(*prompt), (QStringList{QStringLiteral("Set Video Format completed!"),
+                                                 QStringLiteral("Device ") + Q(mac) + QStringLiteral(" set failed.")}));
 }
 
 } // namespace
