@@ -138,10 +138,11 @@ TEST_F(CameraTextE2ETest, NamesInAnyScriptSurviveLoginAndRename)
 TEST_F(CameraTextE2ETest, NamesTheLoginCouldNotReadWholeAreNotWrittenBack)
 {
     const std::string nulName("front\0door", 10);
-    const nlohmann::json nameWithNulReference = {
-        {"GetHostname",
-         {{"response", "<tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP>"
-                       "<tt:Name>front&#x0;door</tt:Name></tds:HostnameInformation>"}}}};
+    auto answering = [](const std::string& name) {
+        return nlohmann::json{{"GetHostname",
+                               {{"response", "<tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP><tt:Name>" +
+                                                 name + "</tt:Name></tds:HostnameInformation>"}}}};
+    };
     struct Case {
         const char* what;
         nlohmann::json soap;
@@ -149,7 +150,14 @@ TEST_F(CameraTextE2ETest, NamesTheLoginCouldNotReadWholeAreNotWrittenBack)
         const char* state; // a sequence cut at the very end leaves the answer unreadable
     } cases[] = {
         {"NUL byte", {{"hostname", nulName}}, nulName, "connected"},
-        {"NUL reference", {{"hostname", "frontdoor"}, {"scripts", nameWithNulReference}}, "frontdoor", "connected"},
+        {"NUL reference",
+         {{"hostname", "frontdoor"}, {"scripts", answering("front&#x0;door")}},
+         "frontdoor",
+         "connected"},
+        {"surrogate reference",
+         {{"hostname", "frontdoor"}, {"scripts", answering("front&#xD83D;door")}},
+         "frontdoor",
+         "connected"},
         {"Latin-1 bytes",
          {{"hostname_hex", Hex("Caf\xe9 S\xfc"
                                "d")}},
