@@ -112,14 +112,21 @@ int ONVIFDevice::QueryCapabilities(ServiceAddresses* out)
         Account::Required);
 }
 
-int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name)
+int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name, bool* intact)
 {
     // One byte more than a name may have: a name that fills it was too long.
     std::vector<char> buffer(maxLength + 2, '\0');
+    bool whole = false;
     int rc = Ask<OnvifDeviceClient>(
         &Access::deviceXAddr,
-        [&](OnvifDeviceClient& client, const char* at) { return client.GetHostname(at, buffer.data(), buffer.size()); },
+        [&](OnvifDeviceClient& client, const char* at) {
+            int result = client.GetHostname(at, buffer.data(), buffer.size());
+            whole = result == 0 && client.AnswerIntact();
+            return result;
+        },
         Account::Required);
+    if (intact)
+        *intact = whole;
     std::string text(buffer.data());
     if (text.size() > maxLength)
         return rc != 0 ? rc : -1;
@@ -157,12 +164,14 @@ int ONVIFDevice::Login()
         m_services = services;
     }
 
-    // The name is written back as it was read; one too long to read whole is
-    // not written back at all.
+    // The name is written back as it was read. One too long to read whole is
+    // a failure; one that did not arrive as the camera holds it (cut at a NUL,
+    // or not UTF-8) is left alone: writing it back would rename the camera.
     std::string name;
-    if (QueryHostname(kLoginNameMax, &name) != 0 || name.empty())
+    bool intact = false;
+    if (QueryHostname(kLoginNameMax, &name, &intact) != 0 || name.empty())
         return DEVICE_ERR_GET_HOSTNAME;
-    if (WriteHostname(name) != 0)
+    if (intact && WriteHostname(name) != 0)
         return DEVICE_ERR_SET_HOSTNAME;
 
     DeviceIdentity identity;

@@ -118,7 +118,9 @@ private:
 
     // Login steps (raw client codes, -1 when nothing could be sent).
     int QueryCapabilities(ServiceAddresses* out);
-    int QueryHostname(size_t maxLength, std::string* name);
+    // *intact (when given): the name arrived as the camera holds it
+    // (OnvifDeviceClient::AnswerIntact).
+    int QueryHostname(size_t maxLength, std::string* name, bool* intact = nullptr);
     int WriteHostname(const std::string& name);
     int QueryIdentity(DeviceIdentity* out);
 

@@ -115,6 +115,8 @@ int OnvifDeviceClient::GetHostname(const char* endpoint, char* buffer, size_t bu
     return rc;
 }
 
+bool OnvifDeviceClient::AnswerIntact() { return orv::soap::AnswerTextIntact(m_proxy); }
+
 int OnvifDeviceClient::SetHostname(const char* endpoint, const char* name)
 {
     PrepareDefault(endpoint);

@@ -27,6 +27,8 @@ public:
     // Copies the name into buffer (bufferSize bytes, cut if longer) whenever
     // the answer carried one, whatever the result.
     int GetHostname(const char* endpoint, char* buffer, size_t bufferSize);
+    // The texts of the last answer are the camera's own (AnswerTextIntact).
+    bool AnswerIntact();
     int SetHostname(const char* endpoint, const char* name);
     // Every interface of the answer, in its order.
     int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);

@@ -1,11 +1,13 @@
 #include "SoapContext.h"
 
+#include "Utf8Text.h"
 #include "wsseapi.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 extern SOAP_NMAC struct Namespace namespaces[];
 
@@ -117,10 +119,57 @@ bool BodyHasElement(const std::string& xml)
     return false;
 }
 
+// The value of the character reference that starts at xml[at] ("&#"), or
+// nothing when it is not one.
+std::optional<uint32_t> CharacterReference(const std::string& xml, size_t at)
+{
+    size_t p = at + 2;
+    const bool hex = p < xml.size() && (xml[p] == 'x' || xml[p] == 'X');
+    if (hex)
+        ++p;
+    uint64_t value = 0;
+    size_t digits = 0;
+    for (; p < xml.size() && xml[p] != ';'; ++p, ++digits) {
+        const char c = xml[p];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            return std::nullopt;
+        value = std::min<uint64_t>(value * (hex ? 16 : 10) + static_cast<uint64_t>(digit), 0x110000);
+    }
+    if (p >= xml.size() || digits == 0)
+        return std::nullopt;
+    return static_cast<uint32_t>(value);
+}
+
 } // namespace
+
+bool AnswerTextIntact(struct soap* ctx)
+{
+    const ContextState* state = StateOf(ctx);
+    if (!state || state->answerStart.size() >= kCaptureLimit)
+        return false;
+    const std::string& xml = state->answerStart;
+    if (xml.find('\0') != std::string::npos || !camvane::IsUtf8(xml))
+        return false;
+    for (size_t at = xml.find("&#"); at != std::string::npos; at = xml.find("&#", at + 2)) {
+        const std::optional<uint32_t> c = CharacterReference(xml, at);
+        if (c && (*c == 0 || !camvane::IsScalarValue(*c)))
+            return false;
+    }
+    return true;
+}
 
 void InitClientContext(struct soap* ctx, ContextState* state)
 {
+    // Without it gSOAP keeps only the low byte of each character it reads and
+    // sends every byte above 0x7F as a Latin-1 character of its own.
+    soap_set_mode(ctx, SOAP_C_UTFSTRING);
     soap_set_namespaces(ctx, namespaces);
     ctx->socket_flags = MSG_NOSIGNAL;
     // gSOAP's defaults let one answer take 2 GB, 10000 levels and 100000

@@ -38,8 +38,8 @@ struct ContextState {
     size_t (*recv)(struct soap*, char*, size_t) = nullptr;
 };
 
-// Settings every client context gets once, right after the proxy is made: the
-// shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
+// Settings every client context gets once, right after the proxy is made:
+// strings as UTF-8 both ways, the shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
 // raise SIGPIPE, the answer bounds, the capture of each answer's start, and the
 // exchange deadline around gSOAP's socket send and receive.
 void InitClientContext(struct soap* ctx, ContextState* state);
@@ -55,6 +55,13 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
 // gSOAP 2.8 takes an answer whose SOAP Body is empty for a successful call.
 // With no response element there is no answer: SOAP_NO_TAG then, else rc.
 int CheckAnswer(struct soap* ctx, int rc);
+
+// Whether the texts of the last answer reached the caller as the camera sent
+// them: the answer was captured whole, is valid UTF-8 and names no NUL, neither
+// as a byte nor as a character reference, and no value that is no character.
+// gSOAP ends a string at a NUL and reads bytes that are not UTF-8 as Latin-1,
+// so a text from any other answer may differ from the camera's own.
+bool AnswerTextIntact(struct soap* ctx);
 
 // Copies text into a fixed buffer of bufferSize bytes, always terminated, cut
 // when too long. Null text leaves the buffer alone.

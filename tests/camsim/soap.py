@@ -11,6 +11,9 @@ answered from the camera's state. A camera's "soap" section holds:
     maker_url           start of the extension namespace names
                         (default http://www.orvandel.com)
     hostname, firmware, manufacturer, serial, hardware_id, gateway, dhcp,
+    hostname_hex        the name as bytes in hex, for names that are not valid
+                        UTF-8 (sent as they are; a NUL in hostname is sent as a
+                        NUL byte)
     mtu (null: none), prefix_length, interface_token, reboot_needed,
     h265 ("OFF"), video_format ("PAL"), upload_uri, upload_delay,
     profiles (list of tokens), omit_capabilities (e.g. ["Imaging"])
@@ -35,8 +38,8 @@ A script changes the answer to one request of that operation:
 Commands: soap_log {ip?} -> {"requests": [...]}, each with ip, time (the
 simulator's monotonic clock in seconds, when the request was read), path, method,
 headers (lower-case names), body (text), op, ns, canonical (the Body's child in
-prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip};
-soap_clear.
+prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip}
+(the name also as hostname_hex, its bytes as stored); soap_clear.
 """
 
 import gzip
@@ -221,7 +224,12 @@ class SoapService:
 
     def _state(self, req):
         st = self.states.get(req.get("ip"))
-        return {"state": {k: v for k, v in (st or {}).items() if k not in ("scripts",)}}
+        state = {k: v for k, v in (st or {}).items() if k not in ("scripts",)}
+        if "hostname" in state:
+            raw = A.name_bytes(state["hostname"])
+            state["hostname"] = raw.decode("utf-8", "replace")
+            state["hostname_hex"] = raw.hex()
+        return {"state": state}
 
     def _script(self, ip, op, st):
         script = st["scripts"].get(op)
@@ -340,7 +348,7 @@ class SoapService:
 
     @classmethod
     def _http(cls, status, text, compress=False):
-        data = text.encode("utf-8")
+        data = A.name_bytes(text)
         if compress:
             data = gzip.compress(data)
         return cls._head(status, text, compress, len(data)) + data

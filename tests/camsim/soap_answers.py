@@ -47,8 +47,20 @@ DEVICE_OPERATIONS = [
 MEDIA_OPERATIONS = ["GetProfiles", "GetStreamUri"]
 
 
+def name_bytes(text):
+    """Text as UTF-8, with the bytes a name_text held as they were."""
+    return text.encode("utf-8", "surrogateescape")
+
+
+def name_text(data):
+    """Bytes as text, any that are not UTF-8 kept for name_bytes."""
+    return data.decode("utf-8", "surrogateescape")
+
+
 def default_state(cam):
     s = dict(cam.section("soap"))
+    if "hostname_hex" in s:
+        s["hostname"] = name_text(bytes.fromhex(s.pop("hostname_hex")))
     s.setdefault("maker_url", "http://www.orvandel.com")
     s.setdefault("user", "admin")
     s.setdefault("password", "admin")

@@ -156,7 +156,18 @@ void ProgramWindow::Type(const char* lineEditName, const QString& text)
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
+    // QTest::keyClicks sends every character as its Latin-1 byte: the others
+    // arrive as the text of a key event each, as a keyboard layout gives them.
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (character.at(0).unicode() < 0x80) {
+            QTest::keyClick(edit, character.at(0).toLatin1());
+        } else {
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, character, Qt::NoModifier);
+        }
+        i += length - 1;
+    }
 }
 
 bool ProgramWindow::Login(const QString& user, const QString& password)
