@@ -1,6 +1,7 @@
 #include "BatchNetworkForm.h"
 
 #include "AddressPool.h"
+#include "AddressRules.h"
 #include "BatchTabSupport.h"
 #include "ConfigManager.h"
 #include "DeviceSelection.h"
@@ -116,7 +117,30 @@ bool BatchNetworkForm::CheckInputs()
         ShowTip(tr("Please input default gateway and try again!"));
         return false;
     }
-    return true;
+    return CheckAddresses();
+}
+
+bool BatchNetworkForm::CheckAddresses()
+{
+    // One typo here would leave every selected camera off its subnet.
+    std::string localIp;
+    ConfigManager::GetInstance()->GetLocalIP(localIp);
+    QString message;
+    switch (CheckAddressRange(m_ui.m_ipRangeStart->text(), m_ui.m_ipRangeEnd->text(), m_ui.m_subNetMaskLineEdit->text(),
+                              m_ui.m_gateWayLineEdit->text(), FromUtf8(localIp))) {
+    case RangeFault::None: return true;
+    case RangeFault::Start: message = tr("Please enter a valid start address of the IP range!"); break;
+    case RangeFault::End: message = tr("Please enter a valid end address of the IP range!"); break;
+    case RangeFault::Mask: message = tr("Please enter a valid subnet mask!"); break;
+    case RangeFault::TwoSubnets: message = tr("The IP range must lie within one subnet!"); break;
+    case RangeFault::Gateway:
+        message = tr("Please enter a valid default gateway on the subnet of the IP range!");
+        break;
+    case RangeFault::HoldsGateway: message = tr("The IP range must not contain the default gateway!"); break;
+    case RangeFault::HoldsLocal: message = tr("The IP range must not contain this computer's address!"); break;
+    }
+    ShowTip(message);
+    return false;
 }
 
 bool BatchNetworkForm::BuildIPPool()

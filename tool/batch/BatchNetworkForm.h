@@ -41,6 +41,7 @@ protected:
 
 private:
     bool CheckInputs();
+    bool CheckAddresses();
     bool BuildIPPool();
     void ShowTip(const QString& text);
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "AddressRules.h"
 #include "ConfigManager.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
@@ -74,12 +75,31 @@ void DiffNetSegmentForm::ShowTip(const QString& text)
 
 bool DiffNetSegmentForm::IsContentComplete()
 {
-    if (m_dhcpCheckBox->isChecked() ||
-        (!m_ipaddressLineEdit->text().isEmpty() && !m_subNetMaskLineEdit->text().isEmpty() &&
-         !m_defaultGatewayLineEdit->text().isEmpty())) {
+    if (m_dhcpCheckBox->isChecked()) {
         return true;
     }
-    ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please input complete content.")));
+    const QString ip = m_ipaddressLineEdit->text();
+    const QString mask = m_subNetMaskLineEdit->text();
+    const QString gateway = m_defaultGatewayLineEdit->text();
+    if (ip.isEmpty() || mask.isEmpty() || gateway.isEmpty()) {
+        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please input complete content.")));
+        return false;
+    }
+    // The validator lets half-typed addresses ("10.1") through.
+    std::string localIp;
+    ConfigManager::GetInstance()->GetLocalIP(localIp);
+    switch (CheckHostAddressing(ip, mask, gateway, QString::fromStdString(localIp))) {
+    case AddressFault::None: return true;
+    case AddressFault::Address:
+        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid IP address!")));
+        break;
+    case AddressFault::Mask:
+        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid subnet mask!")));
+        break;
+    case AddressFault::Gateway:
+        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid default gateway!")));
+        break;
+    }
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "AddressRules.h"
 #include "AddressText.h"
 #include "ConfigManager.h"
 #include "IDevice.h"
@@ -152,17 +153,22 @@ QString SetNetworkForm::CheckInput()
     };
     // With DHCP the camera takes its address from the network and ignores these texts.
     if (IsNetworkChanged() && !m_dhcpCheckBox->isChecked()) {
-        const QString ipText = m_ipaddressLineEdit->text();
         const QString gatewayText = m_defaultGatewayLineEdit->text();
-        const std::optional<int> prefix = MaskPrefixLength(m_subNetMaskLineEdit->text());
-        if (!IsHostAddressText(ipText)) {
+        std::string localIp;
+        ConfigManager::GetInstance()->GetLocalIP(localIp);
+        switch (CheckHostAddressing(m_ipaddressLineEdit->text(), m_subNetMaskLineEdit->text(),
+                                    gatewayText == kNoGateway ? std::nullopt : std::optional<QString>(gatewayText),
+                                    FromUtf8(localIp))) {
+        case AddressFault::None: break;
+        case AddressFault::Address:
             refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
-        } else if (!prefix.has_value()) {
+            break;
+        case AddressFault::Mask:
             refuse(m_subNetMaskLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid subnet mask!"));
-        } else if (!IsSubnetHost(*ParseDottedIPv4(ipText), *prefix)) {
-            refuse(m_ipaddressLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid IP address!"));
-        } else if (gatewayText != kNoGateway && !IsGatewayText(gatewayText, *ParseDottedIPv4(ipText), *prefix)) {
+            break;
+        case AddressFault::Gateway:
             refuse(m_defaultGatewayLineEdit, QT_TRANSLATE_NOOP("SetworkForm", "Please enter a valid default gateway!"));
+            break;
         }
     }
     if (IsDnsChanged() && !m_dnsCheckBox->isChecked()) {

@@ -136,6 +136,34 @@
       <source> set failed.</source>
       <translation> fehlgeschlagen.</translation>
     </message>
+    <message>
+      <source>Please enter a valid start address of the IP range!</source>
+      <translation>Bitte geben Sie eine gültige Anfangsadresse des IP-Bereichs ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid end address of the IP range!</source>
+      <translation>Bitte geben Sie eine gültige Endadresse des IP-Bereichs ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>Bitte geben Sie eine gültige Subnetzmaske ein!</translation>
+    </message>
+    <message>
+      <source>The IP range must lie within one subnet!</source>
+      <translation>Der IP-Bereich muss in einem Subnetz liegen!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway on the subnet of the IP range!</source>
+      <translation>Bitte geben Sie ein gültiges Standard-Gateway im Subnetz des IP-Bereichs ein!</translation>
+    </message>
+    <message>
+      <source>The IP range must not contain the default gateway!</source>
+      <translation>Der IP-Bereich darf das Standard-Gateway nicht enthalten!</translation>
+    </message>
+    <message>
+      <source>The IP range must not contain this computer's address!</source>
+      <translation>Der IP-Bereich darf die Adresse dieses Computers nicht enthalten!</translation>
+    </message>
   </context>
   <context>
     <name>BatchPNForm</name>
@@ -290,6 +318,18 @@
       <source> camera(s) upgrade failed.</source>
       <translation> Kamera(s): Aktualisierung fehlgeschlagen.</translation>
     </message>
+    <message>
+      <source>The upgrade file does not exist!</source>
+      <translation>Die Upgrade-Datei existiert nicht!</translation>
+    </message>
+    <message>
+      <source>The upgrade file cannot be read!</source>
+      <translation>Die Upgrade-Datei kann nicht gelesen werden!</translation>
+    </message>
+    <message>
+      <source>The upgrade file is empty!</source>
+      <translation>Die Upgrade-Datei ist leer!</translation>
+    </message>
   </context>
   <context>
     <name>DiffNetForm</name>
@@ -332,6 +372,18 @@
     <message>
       <source>Network Setting Failed.</source>
       <translation>Netzwerkeinstellung fehlgeschlagen.</translation>
+    </message>
+    <message>
+      <source>Please enter a valid IP address!</source>
+      <translation>Bitte geben Sie eine gültige IP-Adresse ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>Bitte geben Sie eine gültige Subnetzmaske ein!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway!</source>
+      <translation>Bitte geben Sie ein gültiges Standard-Gateway ein!</translation>
     </message>
   </context>
   <context>

@@ -136,6 +136,34 @@
       <source> set failed.</source>
       <translation> ha fallado.</translation>
     </message>
+    <message>
+      <source>Please enter a valid start address of the IP range!</source>
+      <translation>¡Introduzca una dirección inicial válida del rango IP!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid end address of the IP range!</source>
+      <translation>¡Introduzca una dirección final válida del rango IP!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>¡Introduzca una máscara de subred válida!</translation>
+    </message>
+    <message>
+      <source>The IP range must lie within one subnet!</source>
+      <translation>¡El rango IP debe estar dentro de una subred!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway on the subnet of the IP range!</source>
+      <translation>¡Introduzca una puerta de enlace predeterminada válida en la subred del rango IP!</translation>
+    </message>
+    <message>
+      <source>The IP range must not contain the default gateway!</source>
+      <translation>¡El rango IP no debe contener la puerta de enlace predeterminada!</translation>
+    </message>
+    <message>
+      <source>The IP range must not contain this computer's address!</source>
+      <translation>¡El rango IP no debe contener la dirección de este equipo!</translation>
+    </message>
   </context>
   <context>
     <name>BatchPNForm</name>
@@ -290,6 +318,18 @@
       <source> camera(s) upgrade failed.</source>
       <translation> cámara(s): la actualización ha fallado.</translation>
     </message>
+    <message>
+      <source>The upgrade file does not exist!</source>
+      <translation>¡El archivo de actualización no existe!</translation>
+    </message>
+    <message>
+      <source>The upgrade file cannot be read!</source>
+      <translation>¡No se puede leer el archivo de actualización!</translation>
+    </message>
+    <message>
+      <source>The upgrade file is empty!</source>
+      <translation>¡El archivo de actualización está vacío!</translation>
+    </message>
   </context>
   <context>
     <name>DiffNetForm</name>
@@ -332,6 +372,18 @@
     <message>
       <source>Network Setting Failed.</source>
       <translation>Error en la configuración de red.</translation>
+    </message>
+    <message>
+      <source>Please enter a valid IP address!</source>
+      <translation>¡Introduzca una dirección IP válida!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid subnet mask!</source>
+      <translation>¡Introduzca una máscara de subred válida!</translation>
+    </message>
+    <message>
+      <source>Please enter a valid default gateway!</source>
+      <translation>¡Introduzca una puerta de enlace predeterminada válida!</translation>
     </message>
   </context>
   <context>

@@ -199,6 +199,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
 {
     const std::string kTooFew = "The IP range is less than the number of devices,please input it again!";
     const std::string kConflict = "The IP range contains some IP that conflicts with IP of device existed !";
+    const std::string kBadStart = "Please enter a valid start address of the IP range!";
     struct Case {
         const char* name;
         std::vector<std::string> cameraIps; // every camera's address
@@ -243,23 +244,16 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
          "192.0.2.11",
          "",
          {"192.0.2.10", "192.0.2.11"}},
+        // The top of the address space holds no host addresses (the pool's
+        // own bound there is covered by AddressPoolTest).
         {"nothing from 255.255.254.0 up",
          {"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.4", "198.51.100.5", "198.51.100.6"},
          6,
          "255.255.253.250",
          "255.255.255.255",
-         "",
-         {"255.255.253.250", "255.255.253.251", "255.255.253.252", "255.255.253.253", "255.255.253.254",
-          "255.255.253.255"}},
-        {"the top counts in the range but not in the pool",
-         {"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.4", "198.51.100.5", "198.51.100.6",
-          "198.51.100.7"},
-         7,
-         "255.255.253.250",
-         "255.255.255.255",
-         kConflict,
+         kBadStart,
          {}},
-        {"the whole address space", {"198.51.100.1", "0.0.0.0"}, 1, "0.0.0.0", "255.255.255.255", "", {"0.0.0.1"}},
+        {"the whole address space", {"198.51.100.1", "0.0.0.0"}, 1, "0.0.0.0", "255.255.255.255", kBadStart, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -121,6 +121,39 @@ TEST_F(DiffNetTabTest, OnlyACompleteEntryOrDhcpIsSentByTheAssignment)
     EXPECT_EQ(fakesdk::CallsOf("SetNetwork")[0].args, "192.0.2.1, true, , , ");
 }
 
+TEST_F(DiffNetTabTest, HalfTypedOrUnusableAddressesAreRefusedNamingTheField)
+{
+    const QString ip = QStringLiteral("Please enter a valid IP address!");
+    const QString mask = QStringLiteral("Please enter a valid subnet mask!");
+    const QString gateway = QStringLiteral("Please enter a valid default gateway!");
+    struct Case {
+        const char* label;
+        QString ip, mask, gateway;
+        QString message;
+    };
+    const Case cases[] = {
+        {"two numbers", "10.1", "255.0.0.0", "10.0.0.1", ip},
+        {"a trailing dot", "192.168.1.", "255.255.255.0", "192.168.1.1", ip},
+        {"one number", "7", "255.0.0.0", "10.0.0.1", ip},
+        {"the unspecified address", "0.0.0.0", "255.0.0.0", "10.0.0.1", ip},
+        {"the subnet's broadcast", "169.254.255.255", "255.255.0.0", "169.254.0.1", ip},
+        {"this computer's address", "192.0.2.1", "255.255.255.0", "192.0.2.254", ip},
+        {"a half-typed mask", "169.254.7.7", "255.255", "169.254.0.1", mask},
+        {"a mask with a gap", "169.254.7.7", "255.0.255.0", "169.254.0.1", mask},
+        {"a half-typed gateway", "169.254.7.7", "255.255.0.0", "169.254.", gateway},
+        {"a gateway off the subnet", "169.254.7.7", "255.255.0.0", "10.0.0.1", gateway},
+        {"the address as gateway", "169.254.7.7", "255.255.0.0", "169.254.7.7", gateway},
+    };
+    Select(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fakesdk::ClearCalls();
+        Fill(false, c.ip, c.mask, c.gateway);
+        EXPECT_EQ(Apply(), QStringList{c.message});
+        EXPECT_EQ(fakesdk::CountCalls("SetNetwork"), 0u);
+    }
+}
+
 TEST_F(DiffNetTabTest, DhcpDisablesTheFieldsAndUncheckingEnablesThem)
 {
     Select(0);
