@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "BatchTabSupport.h"
+#include "FirmwareFile.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"
@@ -51,6 +52,17 @@ void BatchUpgradeForm::ShowMessage(const QString& text)
     tip.Exec();
 }
 
+QString BatchUpgradeForm::FileProblem(const QString& path)
+{
+    switch (CheckFirmwareFile(path)) {
+    case FirmwareFileFault::Missing: return tr("The upgrade file does not exist!");
+    case FirmwareFileFault::Unreadable: return tr("The upgrade file cannot be read!");
+    case FirmwareFileFault::Empty: return tr("The upgrade file is empty!");
+    case FirmwareFileFault::None: break;
+    }
+    return {};
+}
+
 void BatchUpgradeForm::OnUpgradeBtnClicked()
 {
     if (m_batchRunning) {
@@ -60,6 +72,10 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     const QString path = m_ui.m_lineEditFileName->text();
     if (path.trimmed().isEmpty()) {
         ShowMessage(tr("Please select target file!"));
+        return;
+    }
+    if (const QString problem = FileProblem(path); !problem.isEmpty()) {
+        ShowMessage(problem);
         return;
     }
     std::vector<IDevice*> cameras = CopySelection();

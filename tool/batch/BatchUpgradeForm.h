@@ -67,6 +67,8 @@ private:
     };
 
     void ShowMessage(const QString& text);
+    // The message for a file no camera can be sent, empty when it can.
+    static QString FileProblem(const QString& path);
     void UpgradeDriver(const Batch& batch, BatchWorker& worker);
     void UpgradeWorker(IDevice* camera, const std::wstring& path);
     // False when the batch was stopped before it had checked every camera.

@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 
+#include "FirmwareFile.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"
@@ -78,16 +77,11 @@ void SetUpgradeForm::OnSelFileBtnClicked()
 
 QString SetUpgradeForm::FileProblem(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        return tr("The upgrade file does not exist!");
-    }
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        return tr("The upgrade file cannot be read!");
-    }
-    if (file.size() == 0) {
-        return tr("The upgrade file is empty!");
+    switch (CheckFirmwareFile(path)) {
+    case FirmwareFileFault::Missing: return tr("The upgrade file does not exist!");
+    case FirmwareFileFault::Unreadable: return tr("The upgrade file cannot be read!");
+    case FirmwareFileFault::Empty: return tr("The upgrade file is empty!");
+    case FirmwareFileFault::None: break;
     }
     return {};
 }

@@ -1,5 +1,6 @@
 // The batch upgrade tab: the checks before a batch, the upload groups and
 // pauses, the version check and its summary, and a batch cut short.
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QSignalSpy>
@@ -290,9 +291,15 @@ TEST_F(BatchUpgradeFormTest, ChecksBeforeAnythingStarts)
             spec.password = "another"; // its login fails
         }
     }));
+    const QString empty = m_folder.filePath(QStringLiteral("empty.bin"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
     const Case cases[] = {
         {QString(), {0}, QStringLiteral("Please select target file!")},
         {QStringLiteral("   "), {0}, QStringLiteral("Please select target file!")},
+        // The file is looked at before any camera is put into upgrade mode.
+        {m_folder.filePath(QStringLiteral("missing.bin")), {0}, QStringLiteral("The upgrade file does not exist!")},
+        {m_folder.path(), {0}, QStringLiteral("The upgrade file cannot be read!")},
+        {empty, {0}, QStringLiteral("The upgrade file is empty!")},
         {m_firmware, {}, QStringLiteral("Please select device!")},
         {m_firmware, {0, 1}, QStringLiteral("Not all devices are connected, please check!")},
     };
@@ -319,15 +326,20 @@ TEST_F(BatchUpgradeFormTest, APathWithLeadingBlanksIsUsedWithThem)
     BatchUpgradeForm tab;
     ASSERT_NO_FATAL_FAILURE(Show(tab));
     SelectRows({0});
-    TypeFile(tab, QStringLiteral("  ") + m_firmware);
+    // A file whose name starts with the blanks, named relative to the working folder.
+    const QString name = QStringLiteral("  firmware.bin");
+    ASSERT_TRUE(QFile::copy(m_firmware, m_folder.filePath(name)));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_folder.path()));
+    TypeFile(tab, name);
     UploadSettlingClock clock(1);
     fakesdk::ClearCalls();
     Upgrade(tab);
     ASSERT_TRUE(WaitForSummary(tab));
+    QDir::setCurrent(before);
     ASSERT_EQ(fakesdk::CallsOf("UpgradeFirmware").size(), 1u);
-    EXPECT_EQ(fakesdk::CallsOf("UpgradeFirmware").front().args, "  " + m_firmware.toStdString());
-    // No file has that name, so the only camera fails to take it.
-    EXPECT_EQ(OverlayText(tab), QStringLiteral("All camera(s) upgrade failed."));
+    EXPECT_EQ(fakesdk::CallsOf("UpgradeFirmware").front().args, name.toStdString());
+    EXPECT_EQ(OverlayText(tab), QStringLiteral("All camera(s) upgrade success.\n"));
 }
 
 TEST_F(BatchUpgradeFormTest, BrowseFillsTheFieldWithTheChosenFile)
