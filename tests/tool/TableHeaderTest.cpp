@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Linguaset.h"
@@ -117,6 +119,48 @@ TEST_F(TableHeaderTest, RetranslationKeepsBothIndexesAndTheFoundModels)
     Linguaset::GetInstance()->TranslationLan(2);
     EXPECT_EQ(m_header.StateCombox()->currentText(), QStringLiteral("Desconectada"));
     EXPECT_EQ(m_header.ModelCombox()->currentText(), QStringLiteral("IPC9000"));
+}
+
+TEST_F(TableHeaderTest, RetranslationKeepsTheChosenModelByItsName)
+{
+    struct Case {
+        const char* name;
+        std::set<std::string> found; // by the last search
+        QStringList listed;          // added to the box before
+        int chosen;
+        QStringList after;
+    } const cases[] = {
+        {"a model of an earlier search",
+         {"IPC7000"},
+         {"IPC9000", "IPC5000"},
+         4,
+         {"Alle", "Orvandel", "Andere", "IPC7000", "IPC5000"}},
+        {"a model that moves up", {"IPC7000"}, {"IPC9000", "IPC7000"}, 4, {"Alle", "Orvandel", "Andere", "IPC7000"}},
+        {"nothing found now", {}, {"IPC9000"}, 3, {"Alle", "Orvandel", "Andere", "IPC9000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Back to English with "All" and nothing found: the box holds its fixed items only.
+        ChooseByKeys(Combo("m_modelCombox"), 0);
+        ASSERT_TRUE(SearchWithModels({}));
+        Linguaset::GetInstance()->TranslationLan(0);
+        ASSERT_EQ(m_header.ModelCombox()->count(), 3);
+        for (const QString& model : c.listed) {
+            m_header.AddModel(model);
+        }
+        ChooseByKeys(Combo("m_modelCombox"), c.chosen);
+        const QString chosen = m_header.ModelCombox()->currentText();
+        ASSERT_TRUE(SearchWithModels(c.found));
+        QSignalSpy models(&m_header, &TableHeaderForm::SigModelChange);
+
+        Linguaset::GetInstance()->TranslationLan(1);
+
+        EXPECT_EQ(Items(m_header.ModelCombox()), c.after);
+        EXPECT_EQ(m_header.ModelCombox()->currentText(), chosen);
+        // The page's last rebuild filters by the kept name.
+        ASSERT_FALSE(models.isEmpty());
+        EXPECT_EQ(models.last().at(0).toInt(), m_header.ModelCombox()->currentIndex());
+    }
 }
 
 TEST_F(TableHeaderTest, CombosRelayTheirIndexChanges)

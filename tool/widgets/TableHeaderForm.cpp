@@ -88,6 +88,9 @@ void TableHeaderForm::Retranslate()
     }
     const int state = m_ui.m_stateCombox->currentIndex();
     const int model = m_ui.m_modelCombox->currentIndex();
+    // A model name is not translated but may move or be gone from the
+    // refilled list: it is found again by its text, the fixed items by index.
+    const QString modelName = model >= m_fixedModels ? m_ui.m_modelCombox->currentText() : QString();
     ResetItems(m_ui.m_stateCombox, m_fixedStates);
     ResetItems(m_ui.m_modelCombox, m_fixedModels);
     m_ui.retranslateUi(m_host);
@@ -95,5 +98,11 @@ void TableHeaderForm::Retranslate()
     for (const std::string& name : FoundModels()) {
         AddModel(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
     }
-    m_ui.m_modelCombox->setCurrentIndex(model);
+    if (model < m_fixedModels) {
+        m_ui.m_modelCombox->setCurrentIndex(model);
+        return;
+    }
+    AddModel(modelName); // the choice stays, also when the last search did not see that model
+    m_ui.m_modelCombox->setCurrentIndex(
+        m_ui.m_modelCombox->findText(modelName, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
