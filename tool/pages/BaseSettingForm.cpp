@@ -16,6 +16,7 @@
 #include "DeviceSelection.h"
 #include "IDevice.h"
 #include "IOrvandelCameraSDK.h"
+#include "LoginDevice.h"
 #include "QCameraConnectedStateWidget.h"
 #include "QTableWidgetLineDelegate.h"
 #include "RebootThread.h"
@@ -392,12 +393,17 @@ void BaseSettingForm::HandleSearchFinished()
     const DeviceMap* map =
         m_deviceManager == nullptr ? nullptr : m_deviceManager->GetDeviceMap(DEVICE_MAP_DIFF_SEGMENT);
     if (map != nullptr) {
+        // No login gives these cameras the account: the readdress datagram
+        // carries what they hold, which the account read at start must be.
+        const LoginCredentials account = CurrentLoginCredentials();
         const DeviceMap devices = *map;
         for (const auto& entry : devices) {
             IDevice* device = entry.second;
             if (device == nullptr) {
                 continue;
             }
+            device->SetUserName(account.userName);
+            device->SetPassword(account.password);
             device->SetMulticastMode(true);
             device->SetConnectState(CONNECT_STATE_DIFF_SEGMENT);
             std::lock_guard<std::mutex> lock(g_deviceListMutex);
