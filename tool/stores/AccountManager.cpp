@@ -194,11 +194,22 @@ QByteArray AccountManager::MakeLine(const std::string& user, const std::string& 
     return EncodeHex(bytes) + '\n';
 }
 
-bool AccountManager::WriteAccount(const std::string& user, const std::string& password) const
+bool AccountManager::WriteAccount(const std::string& user, const std::string& password, std::string* reason) const
 {
     const QByteArray line = MakeLine(user, password);
     if (line.isEmpty()) {
+        if (reason != nullptr) {
+            *reason = "the user name and password together are too long (the file holds at most " +
+                      std::to_string(kMostLineBytes) + " bytes for them and their markers)";
+        }
         return false;
     }
-    return WriteFileSafely(QString::fromLatin1(arv::kAccountFile), line, FileAccess::OwnerOnly);
+    QString error;
+    if (!WriteFileSafely(QString::fromLatin1(arv::kAccountFile), line, FileAccess::OwnerOnly, &error)) {
+        if (reason != nullptr) {
+            *reason = error.toStdString();
+        }
+        return false;
+    }
+    return true;
 }

@@ -28,8 +28,9 @@ public:
     void ReadAccount(std::string& user, std::string& password) const;
     // Replaces the file's content with one line. Refuses (false, old file kept)
     // an account whose line would encode more than 255 bytes, and keeps the old
-    // file when the new one cannot be written.
-    bool WriteAccount(const std::string& user, const std::string& password) const;
+    // file when the new one cannot be written; `reason`, when given, then says
+    // why (never with the account's texts).
+    bool WriteAccount(const std::string& user, const std::string& password, std::string* reason = nullptr) const;
 
     // What ReadAccount does with the file's bytes.
     void ReadAccountText(const QByteArray& text, std::string& user, std::string& password) const;

@@ -6,10 +6,12 @@
 #include <QRect>
 #include <QScreen>
 
+#include <iostream>
 #include <set>
 #include <string>
 
 #include "AccountManager.h"
+#include "ArvFiles.h"
 #include "BaseSettingTab.h"
 #include "ConfigManager.h"
 #include "DeviceLists.h"
@@ -158,8 +160,12 @@ void RDMainWindowForm::LoadAccount()
 
 void RDMainWindowForm::SaveAccount()
 {
-    AccountManager::GetInstance()->WriteAccount(ToUtf8(m_ui.m_userLineEdit->text()),
-                                                ToUtf8(m_ui.m_pwdLineEdit->text()));
+    // At exit there is no window left to say it in.
+    std::string reason;
+    if (!AccountManager::GetInstance()->WriteAccount(ToUtf8(m_ui.m_userLineEdit->text()),
+                                                     ToUtf8(m_ui.m_pwdLineEdit->text()), &reason)) {
+        std::cerr << "camvane: the account could not be saved in " << arv::kAccountFile << ": " << reason << std::endl;
+    }
 }
 
 void RDMainWindowForm::ListLocalAddresses()
