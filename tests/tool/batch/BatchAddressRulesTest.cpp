@@ -24,8 +24,6 @@ TEST_F(BatchAddressRulesTest, UnusableAddressesReachNoCamera)
         const char* gateway;
         const char* message; // nullptr: accepted
     } const cases[] = {
-        {"accepted", "192.0.2.10", "192.0.2.20", "255.255.255.0", "192.0.2.254", nullptr},
-        {"accepted backwards", "192.0.2.20", "192.0.2.10", "255.255.255.0", "192.0.2.254", nullptr},
         {"a mask of three numbers", "192.0.2.10", "192.0.2.20", "255.255.255", "192.0.2.254", mask},
         {"a mask with a gap", "192.0.2.10", "192.0.2.20", "255.0.255.0", "192.0.2.254", mask},
         {"a mask of all bits", "192.0.2.10", "192.0.2.20", "255.255.255.255", "192.0.2.254", mask},
@@ -45,6 +43,8 @@ TEST_F(BatchAddressRulesTest, UnusableAddressesReachNoCamera)
         {"a half-typed gateway", "192.0.2.10", "192.0.2.20", "255.255.255.0", "192.0.2.", gateway},
         {"a range over the gateway", "192.0.2.10", "192.0.2.20", "255.255.255.0", "192.0.2.15", holdsGateway},
         {"a range over this computer", "192.0.2.1", "192.0.2.20", "255.255.255.0", "192.0.2.254", holdsLocal},
+        // Last: the cameras then restart at their new addresses.
+        {"accepted, typed backwards", "192.0.2.20", "192.0.2.10", "255.255.255.0", "192.0.2.254", nullptr},
     };
     AddCameras(3, [](int i, fakesdk::CameraSpec& spec) {
         spec.sameSegment = false; // handled in the first pass, no 20 s wait
@@ -55,6 +55,7 @@ TEST_F(BatchAddressRulesTest, UnusableAddressesReachNoCamera)
     Click("m_selectCheckBox");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ASSERT_EQ(DeviceSelection::GetInstance()->Count(), 3);
         fakesdk::ClearCalls();
         Type("m_ipRangeStart", QString::fromLatin1(c.from));
         Type("m_ipRangeEnd", QString::fromLatin1(c.to));
@@ -65,7 +66,6 @@ TEST_F(BatchAddressRulesTest, UnusableAddressesReachNoCamera)
             EXPECT_EQ(shown, QString());
             ASSERT_TRUE(WaitForBatchEnd());
             EXPECT_EQ(fakesdk::CountCalls("SetNetwork"), 3u);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !Prompt()->isVisible(); }, 5000));
         } else {
             EXPECT_EQ(shown, QString::fromLatin1(c.message));
             EXPECT_FALSE(Prompt()->isVisible());

@@ -185,7 +185,7 @@ TEST_F(DiffNetTabTest, MarksFollowTheValuesLastSetAndAFailureKeepsThem)
 
     // A failed assignment leaves the red marks and the stored values as they were.
     fakesdk::FindCamera(MacOf(0))->SetResult(fakesdk::Op::SetNetwork, DEVICE_ERR_SET_NETWORK);
-    TypeInto("m_subNetMaskLineEdit", QStringLiteral("255.255.255.0"));
+    TypeInto("m_subNetMaskLineEdit", QStringLiteral("255.255.128.0")); // the gateway stays on the subnet
     EXPECT_EQ(Apply(), QStringList{kFailed});
     EXPECT_TRUE(IsRed("m_subNetMaskLineEdit"));
     TypeInto("m_subNetMaskLineEdit", QStringLiteral("255.255.0.0"));

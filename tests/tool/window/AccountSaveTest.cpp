@@ -1,5 +1,6 @@
 // An account that cannot be saved at exit is said on standard error with the
 // reason, never with the account's texts; the old file stays.
+#include <QDir>
 #include <QFile>
 
 #include "AccountManager.h"
@@ -16,26 +17,29 @@ TEST_F(AccountSaveTest, AnAccountThatCannotBeSavedIsSaidOnStandardErrorWithTheRe
         const char* name;
         QString user;
         QString password;
-        bool noRoom; // every write fails
+        bool blocked; // a folder stands where the file goes, so no write can replace it (even as root)
         std::string reason;
     } cases[] = {
-        {"longer than the file holds", QString(200, QLatin1Char('u')), QStringLiteral("Fleet-7731"), false,
+        {"longer than the file holds", QString(240, QLatin1Char('u')), QStringLiteral("Fleet-7731"), false,
          "the user name and password together are too long"},
-        {"a write that fails", QStringLiteral("operator"), QStringLiteral("Fleet-7731"), true, ""},
+        {"a file that cannot be written", QStringLiteral("operator"), QStringLiteral("Fleet-7731"), true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(AccountManager::GetInstance()->WriteAccount("admin", "secret"));
-        AccountManager::ReleaseInstance();
-        const QByteArray before = ReadArvFile(QStringLiteral("account.dt"));
+        QDir(QStringLiteral("arv")).removeRecursively();
+        MakeArvFolder();
+        if (c.blocked) {
+            ASSERT_TRUE(QDir().mkpath(QStringLiteral("arv/account.dt")));
+        } else {
+            ASSERT_TRUE(AccountManager::GetInstance()->WriteAccount("admin", "secret"));
+            AccountManager::ReleaseInstance();
+        }
+        const QByteArray before = c.blocked ? QByteArray() : ReadArvFile(QStringLiteral("account.dt"));
         ASSERT_NO_FATAL_FAILURE(OpenWindow());
         Type("m_userLineEdit", c.user);
         Type("m_pwdLineEdit", c.password);
         testing::internal::CaptureStderr();
-        {
-            std::unique_ptr<NoFileGrowth> noRoom = c.noRoom ? std::make_unique<NoFileGrowth>() : nullptr;
-            CloseWindow();
-        }
+        CloseWindow();
         const std::string said = testing::internal::GetCapturedStderr();
         const size_t at = said.find(kPrefix);
         ASSERT_NE(at, std::string::npos) << said;
@@ -43,7 +47,9 @@ TEST_F(AccountSaveTest, AnAccountThatCannotBeSavedIsSaidOnStandardErrorWithTheRe
         EXPECT_FALSE(reason.empty());
         EXPECT_EQ(reason.find(c.reason), 0u) << reason;
         EXPECT_EQ(said.find("Fleet-7731"), std::string::npos) << said;
-        EXPECT_EQ(ReadArvFile(QStringLiteral("account.dt")), before);
+        if (!c.blocked) {
+            EXPECT_EQ(ReadArvFile(QStringLiteral("account.dt")), before);
+        }
     }
 }
 
