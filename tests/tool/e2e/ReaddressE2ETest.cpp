@@ -42,7 +42,8 @@ protected:
     size_t RequestCount(const std::string& op)
     {
         size_t count = 0;
-        for (const nlohmann::json& r : m_sim.Call("soap_log")["requests"]) {
+        const nlohmann::json log = m_sim.Call("soap_log");
+        for (const nlohmann::json& r : log["requests"]) {
             count += r["op"] == op ? 1 : 0;
         }
         return count;
