@@ -147,6 +147,7 @@ TEST_F(NetworkTabTest, TextsACameraCannotTakeAreRefusedBeforeAnythingIsSent)
         {"broadcast", {{"m_ipaddressLineEdit", "255.255.255.255"}}, ip, "m_ipaddressLineEdit"},
         {"the subnet's own address", {{"m_ipaddressLineEdit", "169.254.0.0"}}, ip, "m_ipaddressLineEdit"},
         {"the subnet's broadcast", {{"m_ipaddressLineEdit", "169.254.255.255"}}, ip, "m_ipaddressLineEdit"},
+        {"this computer's address", {{"m_ipaddressLineEdit", "169.254.0.100"}}, ip, "m_ipaddressLineEdit"},
         {"empty mask", {{"m_subNetMaskLineEdit", ""}}, mask, "m_subNetMaskLineEdit"},
         {"a mask with a gap", {{"m_subNetMaskLineEdit", "255.0.255.0"}}, mask, "m_subNetMaskLineEdit"},
         {"a mask of no bits", {{"m_subNetMaskLineEdit", "0.0.0.0"}}, mask, "m_subNetMaskLineEdit"},
