@@ -42,11 +42,11 @@ RangeFault CheckAddressRange(const QString& start, const QString& end, const QSt
     }
     if (gateway.has_value()) {
         const std::optional<uint32_t> router = ParseDottedIPv4(*gateway);
-        if (!IsHostAddressText(*gateway) || (*router & subnet) != (low & subnet) || !IsSubnetHost(*router, *prefix)) {
-            return RangeFault::Gateway;
-        }
-        if (*router >= low && *router <= high) {
+        if (router.has_value() && *router >= low && *router <= high) {
             return RangeFault::HoldsGateway;
+        }
+        if (!IsGatewayText(*gateway, low, *prefix)) {
+            return RangeFault::Gateway;
         }
     }
     const std::optional<uint32_t> local = ParseDottedIPv4(localAddress);
