@@ -44,13 +44,6 @@ void BatchUpgradeForm::OnSelFileBtnClicked()
     }
 }
 
-void BatchUpgradeForm::ShowMessage(const QString& text)
-{
-    TipDlg tip(this);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 void BatchUpgradeForm::OnUpgradeBtnClicked()
 {
     if (m_batchRunning) {
@@ -59,17 +52,17 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     m_versions.clear();
     const QString path = m_ui.m_lineEditFileName->text();
     if (path.trimmed().isEmpty()) {
-        ShowMessage(tr("Please select target file!"));
+        ShowMessageBox(this, tr("Please select target file!"));
         return;
     }
     std::vector<IDevice*> cameras = CopySelection();
     if (cameras.empty()) {
-        ShowMessage(tr("Please select device!"));
+        ShowMessageBox(this, tr("Please select device!"));
         return;
     }
     for (IDevice* camera : cameras) {
         if (!camera->IsLoggedIn()) {
-            ShowMessage(tr("Not all devices are connected, please check!"));
+            ShowMessageBox(this, tr("Not all devices are connected, please check!"));
             return;
         }
         m_versions[camera] = camera->GetFirmwareVersion();

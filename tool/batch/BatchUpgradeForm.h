@@ -66,7 +66,6 @@ private:
         std::chrono::milliseconds installWait;
     };
 
-    void ShowMessage(const QString& text);
     void UpgradeDriver(const Batch& batch, BatchWorker& worker);
     void UpgradeWorker(IDevice* camera, const std::wstring& path);
     // False when the batch was stopped before it had checked every camera.

@@ -92,13 +92,6 @@ QString SetUpgradeForm::FileProblem(const QString& path)
     return {};
 }
 
-void SetUpgradeForm::ShowTip(const QString& text)
-{
-    TipDlg tip(this);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 void SetUpgradeForm::OnUpgradeBtnClicked()
 {
     // One upgrade at a time: the overlay covers the window meanwhile.
@@ -107,19 +100,19 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
     }
     const QString fileName = m_lineEditFileName->text();
     if (fileName.trimmed().isEmpty()) {
-        ShowTip(tr("Please select upgrade file!"));
+        ShowMessageBox(this, tr("Please select upgrade file!"));
         return;
     }
     if (const QString problem = FileProblem(fileName); !problem.isEmpty()) {
-        ShowTip(problem);
+        ShowMessageBox(this, problem);
         return;
     }
     if (m_device == nullptr) {
-        ShowTip(tr("Please select a device!"));
+        ShowMessageBox(this, tr("Please select a device!"));
         return;
     }
     if (!m_device->IsLoggedIn()) {
-        ShowTip(tr("Device is not connected, please enter username and password and connected!"));
+        ShowMessageBox(this, tr("Device is not connected, please enter username and password and connected!"));
         return;
     }
     m_waitForm->setGeometry(window()->geometry());

@@ -42,7 +42,6 @@ protected:
 private:
     // Empty when the file can be sent, else the message that says why not.
     static QString FileProblem(const QString& path);
-    void ShowTip(const QString& text);
     // Stops watching the running upgrade, if any, and tells the user so.
     void AbandonUpgrade();
 
