@@ -416,6 +416,13 @@
     </message>
   </context>
   <context>
+    <name>CameraCall</name>
+    <message>
+      <source>Please wait...</source>
+      <translation>Espere, por favor...</translation>
+    </message>
+  </context>
+  <context>
     <name>SearchingDlg</name>
     <message>
       <source>SearchingDlg</source>
