@@ -77,7 +77,9 @@ RDMainWindowForm::RDMainWindowForm(QWidget* parent)
 
 RDMainWindowForm::~RDMainWindowForm()
 {
-    // Nothing may call a device, a store or the SDK once they go.
+    // Nothing may call a device, a store or the SDK once they go. A wait for
+    // the watcher still running would join it twice.
+    m_watcherWait.WaitForWorker();
     StopDeviceWork();
     SaveAccount();
     ConfigManager::GetInstance()->WriteLang(m_language);

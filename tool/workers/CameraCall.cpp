@@ -65,12 +65,21 @@ bool CameraCall::Start(std::function<void()> work, std::function<void()> done, C
     return true;
 }
 
+void CameraCall::WaitForWorker()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}
+
 void CameraCall::OnFinished()
 {
     if (!m_running) {
         return;
     }
-    m_thread.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
     m_running = false;
     HideBusy();
     std::function<void()> done = std::move(m_done);

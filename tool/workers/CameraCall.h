@@ -29,6 +29,9 @@ public:
     enum Cover { NoOverlay, BusyOverlay };
     bool Start(std::function<void()> work, std::function<void()> done, Cover cover = BusyOverlay);
     bool IsRunning() const { return m_running; }
+    // Blocks until the worker has returned (its `done` still comes queued).
+    // Only for the window's last clean-up, when nothing can wait any more.
+    void WaitForWorker();
 
     // The busy overlay shown by Start, while one is up (for tests and the window).
     SearchingDlg* Overlay() const;

@@ -261,7 +261,8 @@ TEST_F(CameraCallWindowTest, RefreshShowsItsOverlayFirstAndWaitsForTheWatcherOff
     Click("m_serachBtn");                            // blocked by the overlay
     EXPECT_EQ(fakesdk::SearchesStarted(), searches); // the watcher's camera is still in use
     camera.Release(fakesdk::Op::RefreshCapabilities);
-    ASSERT_TRUE(fakesdk::WaitForSearches(searches + 1, 10s));
+    // The event loop runs meanwhile: the search starts from a queued signal.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fakesdk::SearchesStarted() == searches + 1; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
     QTest::qWait(50);
     EXPECT_EQ(fakesdk::SearchesStarted(), searches + 1);
