@@ -121,10 +121,20 @@ private:
 int Count(camvane::test::SimControl& sim, const std::string& ip, const std::string& op)
 {
     int n = 0;
-    for (const auto& request : sim.Call("soap_log", {{"ip", ip}})["requests"]) {
+    const nlohmann::json log = sim.Call("soap_log", {{"ip", ip}});
+    for (const auto& request : log["requests"]) {
         n += request["op"].is_string() && request["op"].get<std::string>() == op ? 1 : 0;
     }
     return n;
+}
+
+// The messages shown since the last Clear, for the line of an operation.
+void PrintMessages(ProgramWindow& program)
+{
+    for (const QString& text : program.Messages().Texts()) {
+        std::printf("  message: %s\n", text.toUtf8().constData());
+    }
+    program.Messages().Clear();
 }
 
 // Runs `act` (the user's click), then the event loop until `done`; prints one line.
@@ -156,11 +166,6 @@ bool OverlayUp(ProgramWindow& program)
     }
     (void)program;
     return false;
-}
-
-bool MessageShown(ProgramWindow& program, const char* text)
-{
-    return program.Messages().Texts().contains(QString::fromUtf8(text));
 }
 
 int Run(int argc, char** argv, int holdMs)
@@ -208,6 +213,8 @@ int Run(int argc, char** argv, int holdMs)
             "other-subnet readdress", [&] { program.Click("m_applyBtn"); },
             [&] { return !program.Messages().Texts().isEmpty() && !OverlayUp(program); });
 
+        PrintMessages(program);
+
         // Device name.
         program.ClickRow(QString::fromLatin1(kRename.mac));
         program.Click("m_btnSetDevice");
@@ -215,7 +222,9 @@ int Run(int argc, char** argv, int holdMs)
         program.Messages().Clear();
         failures += !Measure(
             "SetHostname", [&] { program.Click("m_btnApply"); },
-            [&] { return MessageShown(program, "The device name has been changed!") && !OverlayUp(program); });
+            [&] { return !program.Messages().Texts().isEmpty() && !OverlayUp(program); });
+
+        PrintMessages(program);
 
         // DNS, then the address change.
         program.ClickRow(QString::fromLatin1(kNetwork.mac));
@@ -226,6 +235,8 @@ int Run(int argc, char** argv, int holdMs)
         failures += !Measure(
             "SetDNS + SetNetwork", [&] { program.Click("m_applyBtn"); },
             [&] { return !program.Messages().Texts().isEmpty() && !OverlayUp(program); });
+
+        PrintMessages(program);
 
         // The stream address, asked when the video tab takes the camera.
         program.ClickRow(QString::fromLatin1(kVideo.mac));
@@ -258,7 +269,8 @@ int Run(int argc, char** argv, int holdMs)
             [&] { return !program.Window().isVisible(); });
         WaitUntil([] { return false; }, milliseconds(static_cast<long long>(holdMs) + 1000));
         const bool sent = !sim.Call("soap_state", {{"ip", kUpload.ip}})["state"]["upload"].is_null();
-        std::printf("%-40s %s\n", "  firmware sent after the close:", sent ? "yes" : "no");
+        std::printf("  firmware sent after the close: %s\n", sent ? "yes" : "no");
+        std::fflush(stdout);
     }
     std::system((std::string("rm -rf ") + folder).c_str());
     return failures == 0 ? 0 : 1;

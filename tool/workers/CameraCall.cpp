@@ -22,7 +22,12 @@ QWidget* MainWindow()
     return nullptr;
 }
 
+// GUI thread only.
+int g_running = 0;
+
 } // namespace
+
+int CameraCall::Running() { return g_running; }
 
 CameraCall::CameraCall(QObject* parent) : QObject(parent)
 {
@@ -35,6 +40,7 @@ CameraCall::~CameraCall()
         m_thread.join();
     }
     if (m_running) {
+        --g_running;
         WorkInFlight::Instance().End(m_workId);
     }
     delete m_busy.data();
@@ -53,6 +59,7 @@ bool CameraCall::Start(std::function<void()> work, std::function<void()> done, C
         m_thread.join(); // the previous call has reported: it has ended
     }
     m_running = true;
+    ++g_running;
     m_done = std::move(done);
     m_workId = WorkInFlight::Instance().Begin();
     if (cover == BusyOverlay) {
@@ -88,6 +95,7 @@ void CameraCall::OnFinished()
     if (done) {
         done();
     }
+    --g_running; // after the result has been shown
 }
 
 void CameraCall::ShowBusy()

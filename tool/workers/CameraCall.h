@@ -33,6 +33,9 @@ public:
     // Only for the window's last clean-up, when nothing can wait any more.
     void WaitForWorker();
 
+    // Calls of every CameraCall that have started and not yet shown their result.
+    static int Running();
+
     // The busy overlay shown by Start, while one is up (for tests and the window).
     SearchingDlg* Overlay() const;
     // The overlay's text.

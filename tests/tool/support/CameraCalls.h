@@ -2,12 +2,12 @@
 
 #include <QTest>
 
-#include "WorkInFlight.h"
+#include "CameraCall.h"
 
 // A tab's camera call runs on a worker and shows its result when the answer
-// has come back: waits until no call is in flight any more and its result
-// (message boxes included) has been shown.
+// has come back: waits until no such call is in flight any more and its
+// result (message boxes included) has been shown. Uploads are not waited for.
 inline bool WaitForCameraCalls(int limitMs = 30000)
 {
-    return QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, limitMs);
+    return QTest::qWaitFor([] { return CameraCall::Running() == 0; }, limitMs);
 }

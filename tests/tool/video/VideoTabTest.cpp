@@ -104,9 +104,11 @@ protected:
 
     QVideoWidget* Area() { return m_tab->findChild<QVideoWidget*>(QStringLiteral("m_lblVideo")); }
 
-    // The stream calls since the last look, with what marks the steps around them.
+    // The stream calls since the last look, with what marks the steps around
+    // them, once the stream address asked for has come back.
     static std::vector<std::string> StreamLog()
     {
+        WaitForCameraCalls();
         std::vector<std::string> out;
         for (const fakesdk::Call& call : fakesdk::Calls()) {
             const bool stream = call.object.rfind("stream", 0) == 0 || call.object == "(none)";
