@@ -100,6 +100,7 @@ protected:
     {
         SettingTabManager::GetInstance()->SetCurrentDevice(device);
         SettingTabManager::GetInstance()->SwitchTab(SETTING_TAB_VIDEO);
+        WaitForCameraCalls(); // the stream address comes back through the event loop
     }
 
     QVideoWidget* Area() { return m_tab->findChild<QVideoWidget*>(QStringLiteral("m_lblVideo")); }
