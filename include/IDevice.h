@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 // Results of IDevice operations: 0 for success, otherwise the step that failed.
 enum DeviceResult : int {
@@ -101,6 +103,18 @@ public:
     virtual int RefreshCapabilities() = 0;
     virtual bool IsOwnModel() = 0;
     virtual bool IsDiffSegment() = 0;
+    // UpgradeFirmware, but the wait the camera asks for before the upload ends
+    // as soon as `stopAsked` returns true (it is asked every few milliseconds,
+    // on the calling thread): nothing is sent then, and the result is
+    // DEVICE_ERR_UPLOAD_FILE. An upload already under way runs to its end or
+    // its deadline. A device without such a wait just upgrades.
+    virtual int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
+    {
+        if (stopAsked && stopAsked()) {
+            return DEVICE_ERR_UPLOAD_FILE;
+        }
+        return UpgradeFirmware(std::move(path));
+    }
 
 protected:
     ~IDevice() = default;

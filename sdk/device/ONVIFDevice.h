@@ -43,6 +43,7 @@ public:
     void GetUserName(std::string& out) override;
     void GetPassword(std::string& out) override;
     int UpgradeFirmware(std::wstring path) override;
+    int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked) override;
     int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
     int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
                    bool* rebootNeeded) override;
@@ -130,7 +131,7 @@ private:
     // Cache updates after a successful network change on either road.
     void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
-    int DoUpgradeFirmware(const std::wstring& path);
+    int DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked);
 
     // Held across each operation that sends. Recursive because RefreshAll
     // runs other operations; always taken before m_mutex, never while it is

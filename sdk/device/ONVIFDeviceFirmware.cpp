@@ -5,6 +5,7 @@
 #include "FirmwareUploader.h"
 #include "OnvifDeviceClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -12,10 +13,36 @@
 int ONVIFDevice::UpgradeFirmware(std::wstring path)
 {
     OperationLock operation(m_operationMutex);
-    return DoUpgradeFirmware(path);
+    return DoUpgradeFirmware(path, {});
 }
 
-int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
+int ONVIFDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
+{
+    OperationLock operation(m_operationMutex);
+    return DoUpgradeFirmware(path, stopAsked);
+}
+
+namespace {
+
+// Sleeps `waitMs` in short steps; true when stopAsked said stop first.
+bool WaitUnlessStopped(int64_t waitMs, const std::function<bool()>& stopAsked)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
+    constexpr std::chrono::milliseconds kStep(10);
+    for (;;) {
+        if (stopAsked && stopAsked())
+            return true;
+        const Clock::time_point now = Clock::now();
+        if (now >= end)
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kStep, end - now));
+    }
+}
+
+} // namespace
+
+int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked)
 {
     std::string uploadUri;
     int64_t delayMs = 0;
@@ -23,8 +50,9 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
             return client.StartFirmwareUpgrade(at, &uploadUri, &delayMs);
         }) != 0)
         return DEVICE_ERR_UPLOAD_URI;
-    if (int64_t waitMs = FirmwareUploader::UploadDelayMs(delayMs))
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    // A stop during the camera's requested delay sends nothing at all.
+    if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
+        return DEVICE_ERR_UPLOAD_FILE;
     if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)
         return DEVICE_ERR_UPLOAD_FILE;
     return DEVICE_OK;

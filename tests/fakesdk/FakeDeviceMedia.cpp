@@ -2,6 +2,10 @@
 #include "FakeDevice.h"
 
 #include <fstream>
+#include <functional>
+#include <utility>
+#include <thread>
+#include <chrono>
 
 #include "FakeWorld.h"
 #include "Utf8Text.h"
@@ -80,6 +84,22 @@ int FakeDevice::UpgradeFirmware(std::wstring path)
             spec.firmwareVersion = spec.firmwareAfterUpgrade;
     });
     return DEVICE_OK;
+}
+
+int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
+{
+    // The wait the camera asks for before the upload; the upload itself (the
+    // logged UpgradeFirmware, which a test may hold) comes after it.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + m_camera.State().uploadDelay;
+    for (;;) {
+        if (stopAsked && stopAsked())
+            return DEVICE_ERR_UPLOAD_FILE;
+        if (Clock::now() >= end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return UpgradeFirmware(std::move(path));
 }
 
 } // namespace fakesdk

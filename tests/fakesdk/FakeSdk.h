@@ -93,6 +93,8 @@ struct CameraSpec {
     std::string hostname = "IPCamera";
     std::string firmwareVersion = "V1.0.0";
     std::string firmwareAfterUpgrade; // the version after a successful UpgradeFirmware; empty: unchanged
+    // The wait the camera asks for before an upload (UpgradeFirmwareUnlessStopped only).
+    std::chrono::milliseconds uploadDelay{0};
     int videoFormat = VIDEO_FORMAT_PAL;
     int profiles = 2;                     // media profiles: 0 gives no stream address, 1 no sub stream
     bool h265 = false;                    // the main stream is then "rtsp://<address>/h265"

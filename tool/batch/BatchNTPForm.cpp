@@ -40,9 +40,7 @@ bool BatchNTPForm::CheckNTPServer()
     if (!m_ntpServer.isEmpty()) {
         return true;
     }
-    TipDlg tip(this);
-    tip.SetText(tr("Please input NTP server and try again."));
-    tip.Exec();
+    ShowMessageBox(this, tr("Please input NTP server and try again."));
     return false;
 }
 

@@ -55,12 +55,7 @@ void BatchNetworkForm::OnDhcpCheckBoxToggled(bool checked)
     }
 }
 
-void BatchNetworkForm::ShowTip(const QString& text)
-{
-    TipDlg tip;
-    tip.SetText(text);
-    tip.Exec();
-}
+void BatchNetworkForm::ShowTip(const QString& text) { ShowMessageBox(nullptr, text); }
 
 void BatchNetworkForm::OnApplyBtnClicked()
 {

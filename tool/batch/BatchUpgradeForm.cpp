@@ -9,6 +9,7 @@
 #include "TipDlg.h"
 #include "ToolTimings.h"
 #include "UpgradeWaittingForm.h"
+#include "WorkInFlight.h"
 
 BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
 {
@@ -20,11 +21,13 @@ BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
     connect(this, SIGNAL(SigUpgradeFinished(int, int, int)), this, SLOT(OnUpgradeFinished(int, int, int)),
             Qt::QueuedConnection);
     connect(this, SIGNAL(SigCameraChecked(IDevice*)), this, SLOT(OnCameraChecked(IDevice*)), Qt::QueuedConnection);
+    connect(this, &BatchUpgradeForm::SigBatchEnded, this, &BatchUpgradeForm::OnBatchEnded, Qt::QueuedConnection);
 }
 
 BatchUpgradeForm::~BatchUpgradeForm()
 {
     m_worker.StopAndJoin();
+    EndWork();
     delete m_waitForm;
     m_waitForm = nullptr;
 }
@@ -45,13 +48,6 @@ void BatchUpgradeForm::OnSelFileBtnClicked()
     }
 }
 
-void BatchUpgradeForm::ShowMessage(const QString& text)
-{
-    TipDlg tip(this);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 QString BatchUpgradeForm::FileProblem(const QString& path)
 {
     switch (CheckFirmwareFile(path)) {
@@ -65,27 +61,27 @@ QString BatchUpgradeForm::FileProblem(const QString& path)
 
 void BatchUpgradeForm::OnUpgradeBtnClicked()
 {
-    if (m_batchRunning) {
+    if (m_batchRunning || m_workId != 0) {
         return; // the overlay covers the window until the summary
     }
     m_versions.clear();
     const QString path = m_ui.m_lineEditFileName->text();
     if (path.trimmed().isEmpty()) {
-        ShowMessage(tr("Please select target file!"));
+        ShowMessageBox(this, tr("Please select target file!"));
         return;
     }
     if (const QString problem = FileProblem(path); !problem.isEmpty()) {
-        ShowMessage(problem);
+        ShowMessageBox(this, problem);
         return;
     }
     std::vector<IDevice*> cameras = CopySelection();
     if (cameras.empty()) {
-        ShowMessage(tr("Please select device!"));
+        ShowMessageBox(this, tr("Please select device!"));
         return;
     }
     for (IDevice* camera : cameras) {
         if (!camera->IsLoggedIn()) {
-            ShowMessage(tr("Not all devices are connected, please check!"));
+            ShowMessageBox(this, tr("Not all devices are connected, please check!"));
             return;
         }
         m_versions[camera] = camera->GetFirmwareVersion();
@@ -106,6 +102,8 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     batch.uploadCheck = timings.batchUpgradeUploadCheck;
     batch.installWait = timings.batchUpgradeInstallWait;
     m_batchRunning = true;
+    // A close asks the batch to stop and waits, off the GUI thread, for its end.
+    m_workId = WorkInFlight::Instance().Begin([this] { m_worker.Stop(); });
     m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
 }
 
@@ -120,7 +118,7 @@ void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
     bool stopped = false;
     for (size_t k = 1; k <= batch.cameras.size() && !stopped; ++k) {
         IDevice* camera = batch.cameras[k - 1];
-        uploads.emplace_back([this, camera, &batch] { UpgradeWorker(camera, batch.path); });
+        uploads.emplace_back([this, camera, &batch, &worker] { UpgradeWorker(camera, batch.path, worker); });
         if (k % kUploadGroup == 0) {
             stopped = worker.Wait(batch.groupPause, kDriverName);
         }
@@ -147,11 +145,13 @@ void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
     if (!stopped) {
         emit SigUpgradeFinished(success, failed, same);
     }
+    emit SigBatchEnded();
 }
 
-void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path)
+void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker)
 {
-    const int result = camera->UpgradeFirmware(path);
+    // A stop during the camera's requested delay ends it at once: nothing is sent.
+    const int result = camera->UpgradeFirmwareUnlessStopped(path, [&worker] { return worker.StopRequested(); });
     if (result == DEVICE_ERR_UPLOAD_URI || result == DEVICE_ERR_UPLOAD_FILE) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_failedUploads;
@@ -224,6 +224,21 @@ void BatchUpgradeForm::OnUpgradeFinished(int nSuccessNum, int nFailedNum, int nS
     m_waitForm->Finish();
 }
 
-void BatchUpgradeForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, *m_waitForm); }
+void BatchUpgradeForm::StopWorkers()
+{
+    StopBatch(m_worker, this, m_batchRunning, *m_waitForm);
+    EndWork();
+}
+
+void BatchUpgradeForm::OnBatchEnded() { EndWork(); }
+
+void BatchUpgradeForm::EndWork()
+{
+    if (m_workId != 0) {
+        const int id = m_workId;
+        m_workId = 0;
+        WorkInFlight::Instance().End(id);
+    }
+}
 
 void BatchUpgradeForm::UnloadDevice() { StopWorkers(); }

@@ -39,6 +39,8 @@ public:
 
 signals:
     void SigUpgradeFinished(int nSuccessNum, int nFailedNum, int nSameVersion);
+    // Emitted last by the driver thread, stopped or not.
+    void SigBatchEnded();
     // The version check reached the camera; it will restart.
     void SigCameraChecked(IDevice* device);
 
@@ -49,6 +51,7 @@ public slots:
 
 private slots:
     void OnCameraChecked(IDevice* device);
+    void OnBatchEnded();
 
 protected:
     void StopWorkers() override;
@@ -66,11 +69,12 @@ private:
         std::chrono::milliseconds installWait;
     };
 
-    void ShowMessage(const QString& text);
     // The message for a file no camera can be sent, empty when it can.
     static QString FileProblem(const QString& path);
     void UpgradeDriver(const Batch& batch, BatchWorker& worker);
-    void UpgradeWorker(IDevice* camera, const std::wstring& path);
+    void UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker);
+    // The batch is no longer in flight (its driver has returned, or it was joined).
+    void EndWork();
     // False when the batch was stopped before it had checked every camera.
     bool CheckUpgradeResults(const Batch& batch, BatchWorker& worker, int& success, int& failed, int& same);
 
@@ -82,5 +86,6 @@ private:
     std::set<IDevice*> m_refusedUploads; // the cameras counted in m_failedUploads, under m_mutex
     std::map<IDevice*, std::string> m_versions;
     bool m_batchRunning = false;
+    int m_workId = 0;     // the batch in WorkInFlight, until its driver has returned
     BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
 };

@@ -53,9 +53,7 @@ int BaseSettingTab::CheckSelectedDevices()
     m_total = count;
     m_progress = 1;
     if (count == 0) {
-        TipDlg tip;
-        tip.SetText(tr("Please selected device and try again!"));
-        tip.Exec();
+        ShowMessageBox(nullptr, tr("Please selected device and try again!"));
     }
     return count;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QRegExpValidator>
 
+#include <memory>
 #include <string>
 
 #include "AddressRules.h"
@@ -66,13 +67,6 @@ void DiffNetSegmentForm::OnNetMaskEdit(const QString&) { MarkEdit(m_subNetMaskLi
 
 void DiffNetSegmentForm::OnGateWayEdit(const QString&) { MarkEdit(m_defaultGatewayLineEdit, m_gateway); }
 
-void DiffNetSegmentForm::ShowTip(const QString& text)
-{
-    TipDlg tip;
-    tip.SetText(text);
-    tip.Exec();
-}
-
 bool DiffNetSegmentForm::IsContentComplete()
 {
     if (m_dhcpCheckBox->isChecked()) {
@@ -82,7 +76,7 @@ bool DiffNetSegmentForm::IsContentComplete()
     const QString mask = m_subNetMaskLineEdit->text();
     const QString gateway = m_defaultGatewayLineEdit->text();
     if (ip.isEmpty() || mask.isEmpty() || gateway.isEmpty()) {
-        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please input complete content.")));
+        ShowMessageBox(nullptr, Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please input complete content.")));
         return false;
     }
     // The validator lets half-typed addresses ("10.1") through.
@@ -91,13 +85,13 @@ bool DiffNetSegmentForm::IsContentComplete()
     switch (CheckHostAddressing(ip, mask, gateway, QString::fromStdString(localIp))) {
     case AddressFault::None: return true;
     case AddressFault::Address:
-        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid IP address!")));
+        ShowMessageBox(nullptr, Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid IP address!")));
         break;
     case AddressFault::Mask:
-        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid subnet mask!")));
+        ShowMessageBox(nullptr, Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid subnet mask!")));
         break;
     case AddressFault::Gateway:
-        ShowTip(Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid default gateway!")));
+        ShowMessageBox(nullptr, Text(QT_TRANSLATE_NOOP("DiffNetForm", "Please enter a valid default gateway!")));
         break;
     }
     return false;
@@ -105,28 +99,52 @@ bool DiffNetSegmentForm::IsContentComplete()
 
 void DiffNetSegmentForm::ApplyNetwork()
 {
-    const bool dhcp = m_dhcpCheckBox->isChecked();
-    const QString ip = m_ipaddressLineEdit->text();
-    const QString mask = m_subNetMaskLineEdit->text();
-    const QString gateway = m_defaultGatewayLineEdit->text();
-    std::string localIp;
-    ConfigManager::GetInstance()->GetLocalIP(localIp);
-    bool rebootNeeded = false;
-    if (m_device->SetNetwork(localIp, dhcp, Utf8(ip), Utf8(mask), Utf8(gateway), &rebootNeeded) != DEVICE_OK) {
+    // The address assignment waits for the camera's key and reply, about 94 s
+    // against a silent camera: it runs on a worker under the busy overlay.
+    struct Readdress {
+        IDevice* device = nullptr;
+        bool dhcp = false;
+        QString ip;
+        QString mask;
+        QString gateway;
+        std::string localIp;
+        int result = DEVICE_ERR_SET_NETWORK;
+    };
+    auto change = std::make_shared<Readdress>();
+    change->device = m_device;
+    change->dhcp = m_dhcpCheckBox->isChecked();
+    change->ip = m_ipaddressLineEdit->text();
+    change->mask = m_subNetMaskLineEdit->text();
+    change->gateway = m_defaultGatewayLineEdit->text();
+    ConfigManager::GetInstance()->GetLocalIP(change->localIp);
+    m_call.Start(
+        [change] {
+            bool rebootNeeded = false;
+            change->result = change->device->SetNetwork(change->localIp, change->dhcp, Utf8(change->ip),
+                                                        Utf8(change->mask), Utf8(change->gateway), &rebootNeeded);
+        },
+        [this, change] { OnNetworkSet(change->result, change->ip, change->mask, change->gateway); });
+}
+
+void DiffNetSegmentForm::OnNetworkSet(int result, const QString& ip, const QString& mask, const QString& gateway)
+{
+    if (result != DEVICE_OK) {
         m_applyOk = false;
-        return;
+    } else {
+        m_ip = ip;
+        m_mask = mask;
+        m_gateway = gateway;
+        for (QLineEdit* edit : {m_ipaddressLineEdit, m_subNetMaskLineEdit, m_defaultGatewayLineEdit}) {
+            edit->setStyleSheet(m_unchangedStyle);
+        }
     }
-    m_ip = ip;
-    m_mask = mask;
-    m_gateway = gateway;
-    for (QLineEdit* edit : {m_ipaddressLineEdit, m_subNetMaskLineEdit, m_defaultGatewayLineEdit}) {
-        edit->setStyleSheet(m_unchangedStyle);
-    }
+    ShowMessageBox(nullptr, m_applyOk ? Text(QT_TRANSLATE_NOOP("DiffNetForm", "Network has been changed."))
+                                      : Text(QT_TRANSLATE_NOOP("DiffNetForm", "Network Setting Failed.")));
 }
 
 void DiffNetSegmentForm::OnApplyBtnClicked()
 {
-    if (m_device == nullptr) {
+    if (m_device == nullptr || m_call.IsRunning()) {
         return;
     }
     m_applyOk = true;
@@ -134,6 +152,4 @@ void DiffNetSegmentForm::OnApplyBtnClicked()
         return;
     }
     ApplyNetwork();
-    ShowTip(m_applyOk ? Text(QT_TRANSLATE_NOOP("DiffNetForm", "Network has been changed."))
-                      : Text(QT_TRANSLATE_NOOP("DiffNetForm", "Network Setting Failed.")));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "BaseSettingTab.h"
+#include "CameraCall.h"
 #include "ITranslatorWidget.h"
 #include "ui_DiffNetSegmentForm.h"
 
@@ -29,13 +30,15 @@ public slots:
 private:
     // True with DHCP or all three fields filled; otherwise says so and gives false.
     bool IsContentComplete();
+    // Sends the typed values; OnNetworkSet shows the answer.
     void ApplyNetwork();
+    void OnNetworkSet(int result, const QString& ip, const QString& mask, const QString& gateway);
     void MarkEdit(QLineEdit* edit, const QString& setValue);
-    static void ShowTip(const QString& text);
 
     QString m_ip;
     QString m_mask;
     QString m_gateway;
     bool m_applyOk = true;
     bool m_formReady = false;
+    CameraCall m_call;
 };

@@ -4,6 +4,8 @@
 #include <QPalette>
 #include <QUrl>
 
+#include <memory>
+
 #include "AddressText.h"
 #include "IDevice.h"
 #include "LabelColumn.h"
@@ -67,38 +69,43 @@ void SetDeviceInfoForm::OnHonstNameEdit(const QString& text)
     ShowApplyEnabled(changed);
 }
 
-void SetDeviceInfoForm::ShowTip(const QString& text)
-{
-    TipDlg tip(this);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 void SetDeviceInfoForm::OnSaveDeviceInfo()
 {
     const QString name = m_setDeviceNameLineEdit->text();
-    if (name == m_deviceName || m_device == nullptr) {
+    if (m_call.IsRunning() || name == m_deviceName || m_device == nullptr) {
         return;
     }
     // A camera takes a blank name or one longer than a host name label as a
     // fault, or cuts it; such a name is not sent.
     if (name.trimmed().isEmpty()) {
-        ShowTip(tr("The device name can not be empty!"));
+        ShowMessageBox(this, tr("The device name can not be empty!"));
         return;
     }
     const QByteArray bytes = name.toUtf8();
     if (bytes.size() > kMaxNameBytes) {
-        ShowTip(tr("The device name is too long!"));
+        ShowMessageBox(this, tr("The device name is too long!"));
         return;
     }
-    const int result = m_device->SetHostname(bytes.toStdString());
+    // The camera may take up to its exchange deadline to answer: the request
+    // runs on a worker while the busy overlay covers the window.
+    IDevice* device = m_device;
+    auto result = std::make_shared<int>(DEVICE_ERR_SET_HOSTNAME);
+    m_call.Start([device, result, name = bytes.toStdString()] { *result = device->SetHostname(name); },
+                 [this, device, result, name] { OnHostnameSet(device, name, *result); });
+}
+
+void SetDeviceInfoForm::OnHostnameSet(IDevice* device, const QString& name, int result)
+{
     if (result != DEVICE_OK) {
-        ShowTip(tr("Set device name failed!"));
+        ShowMessageBox(this, tr("Set device name failed!"));
         return;
     }
-    m_deviceName = name;
-    m_setDeviceNameLineEdit->setStyleSheet(m_unchangedStyle);
-    ShowTip(tr("The device name has been changed!"));
+    // The tab may have been given another camera meanwhile: its field is not touched.
+    if (device == m_device) {
+        m_deviceName = name;
+        m_setDeviceNameLineEdit->setStyleSheet(m_unchangedStyle);
+    }
+    ShowMessageBox(this, tr("The device name has been changed!"));
 }
 
 void SetDeviceInfoForm::OnOpenBrowser()

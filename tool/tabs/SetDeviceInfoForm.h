@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "BaseSettingTab.h"
+#include "CameraCall.h"
 #include "ITranslatorWidget.h"
 #include "ui_SetDeviceInfoForm.h"
 
@@ -32,10 +33,10 @@ private slots:
 private:
     void AlignLabels();
     void ShowApplyEnabled(bool enabled);
-    // The message box, modal until the user or its timer closes it.
-    void ShowTip(const QString& text);
+    void OnHostnameSet(IDevice* device, const QString& name, int result);
 
     QString m_deviceName; // as the camera reported it, or as last set
     QString m_applyEnabledStyle;
     QString m_applyDisabledStyle;
+    CameraCall m_call;
 };

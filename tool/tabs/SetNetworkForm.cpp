@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <string>
 
 #include "AddressRules.h"
@@ -188,17 +189,13 @@ QString SetNetworkForm::CheckInput()
     return message;
 }
 
-void SetNetworkForm::ShowTip(QWidget* parent, const QString& text)
-{
-    TipDlg tip(parent);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 void SetNetworkForm::OnApplyBtnClicked()
 {
+    if (m_call.IsRunning()) {
+        return; // the change before is still on its way
+    }
     if (m_device != nullptr && !m_device->IsLoggedIn()) {
-        ShowTip(nullptr, Translate(QT_TRANSLATE_NOOP("SetworkForm", "Please log in and then try it.")));
+        ShowMessageBox(nullptr, Translate(QT_TRANSLATE_NOOP("SetworkForm", "Please log in and then try it.")));
         return;
     }
     if (m_device == nullptr || (!IsNetworkChanged() && !IsDnsChanged())) {
@@ -206,59 +203,85 @@ void SetNetworkForm::OnApplyBtnClicked()
     }
     const QString fault = CheckInput();
     if (!fault.isEmpty()) {
-        ShowTip(this, fault);
+        ShowMessageBox(this, fault);
         return;
     }
     m_applyOk = true;
-    ApplyDns();
-    ApplyNetwork();
-    ShowTip(this, m_applyOk ? Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network has been changed!"))
-                            : Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network Setting failed!")));
+    // Both requests run on a worker, DNS first, while the busy overlay covers
+    // the window; their results are taken in the same order afterwards.
+    auto change = std::make_shared<NetworkChange>();
+    change->device = m_device;
+    change->dnsChanged = IsDnsChanged();
+    change->networkChanged = IsNetworkChanged();
+    change->dnsFromDhcp = m_dnsCheckBox->isChecked();
+    change->dns1 = m_primaryDNSLineEdit->text();
+    change->dns2 = m_secondaryDNSLineEdit->text();
+    change->dhcp = m_dhcpCheckBox->isChecked();
+    change->ip = m_ipaddressLineEdit->text();
+    change->mask = m_subNetMaskLineEdit->text();
+    change->gateway = m_defaultGatewayLineEdit->text();
+    ConfigManager::GetInstance()->GetLocalIP(change->localIp);
+    m_call.Start([change] { SendChange(*change); }, [this, change] { OnChangeSent(*change); });
 }
 
-void SetNetworkForm::ApplyDns()
+void SetNetworkForm::SendChange(NetworkChange& change)
 {
-    if (!IsDnsChanged()) {
-        return;
+    if (change.dnsChanged) {
+        change.dnsResult = change.device->SetDNS(change.dnsFromDhcp, ToUtf8(change.dns1), ToUtf8(change.dns2));
     }
-    const bool fromDhcp = m_dnsCheckBox->isChecked();
-    const QString dns1 = m_primaryDNSLineEdit->text();
-    const QString dns2 = m_secondaryDNSLineEdit->text();
-    if (m_device->SetDNS(fromDhcp, ToUtf8(dns1), ToUtf8(dns2)) != DEVICE_OK) {
+    if (change.networkChanged) {
+        change.networkResult =
+            change.device->SetNetwork(change.localIp, change.dhcp, ToUtf8(change.ip), ToUtf8(change.mask),
+                                      ToUtf8(change.gateway), &change.rebootNeeded);
+    }
+}
+
+void SetNetworkForm::OnChangeSent(const NetworkChange& change)
+{
+    // A camera given meanwhile keeps its own fields; the message is still for this change.
+    const bool shown = change.device == m_device;
+    if (change.dnsChanged) {
+        ApplyDnsResult(change, shown);
+    }
+    if (change.networkChanged) {
+        ApplyNetworkResult(change, shown);
+    }
+    ShowMessageBox(this, m_applyOk ? Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network has been changed!"))
+                                   : Translate(QT_TRANSLATE_NOOP("SetworkForm", "Network Setting failed!")));
+}
+
+void SetNetworkForm::ApplyDnsResult(const NetworkChange& change, bool shown)
+{
+    if (change.dnsResult != DEVICE_OK) {
         m_applyOk = false;
         return;
     }
-    m_dnsFromDhcp = fromDhcp;
-    m_dns1 = dns1;
-    m_dns2 = dns2;
+    if (!shown) {
+        return;
+    }
+    m_dnsFromDhcp = change.dnsFromDhcp;
+    m_dns1 = change.dns1;
+    m_dns2 = change.dns2;
     m_primaryDNSLineEdit->setStyleSheet(m_unchangedStyle);
     m_secondaryDNSLineEdit->setStyleSheet(m_unchangedStyle);
 }
 
-void SetNetworkForm::ApplyNetwork()
+void SetNetworkForm::ApplyNetworkResult(const NetworkChange& change, bool shown)
 {
-    if (!IsNetworkChanged()) {
-        return;
+    if (change.rebootNeeded) {
+        emit SigDeviceReboot(change.device);
     }
-    const bool dhcp = m_dhcpCheckBox->isChecked();
-    const QString ip = m_ipaddressLineEdit->text();
-    const QString mask = m_subNetMaskLineEdit->text();
-    const QString gateway = m_defaultGatewayLineEdit->text();
-    std::string localIp;
-    ConfigManager::GetInstance()->GetLocalIP(localIp);
-    bool rebootNeeded = false;
-    const int result = m_device->SetNetwork(localIp, dhcp, ToUtf8(ip), ToUtf8(mask), ToUtf8(gateway), &rebootNeeded);
-    if (rebootNeeded) {
-        emit SigDeviceReboot(m_device);
-    }
-    if (result != DEVICE_OK) {
+    if (change.networkResult != DEVICE_OK) {
         m_applyOk = false;
         return;
     }
-    m_dhcp = dhcp;
-    m_ip = ip;
-    m_mask = mask;
-    m_gateway = gateway;
+    if (!shown) {
+        return;
+    }
+    m_dhcp = change.dhcp;
+    m_ip = change.ip;
+    m_mask = change.mask;
+    m_gateway = change.gateway;
     m_ipaddressLineEdit->setStyleSheet(m_unchangedStyle);
     m_subNetMaskLineEdit->setStyleSheet(m_unchangedStyle);
     m_defaultGatewayLineEdit->setStyleSheet(m_unchangedStyle);

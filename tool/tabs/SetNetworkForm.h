@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <string>
+
 #include "BaseSettingTab.h"
+#include "CameraCall.h"
+#include "IDevice.h"
 #include "ITranslatorWidget.h"
 #include "ui_SetNetworkForm.h"
 
@@ -45,9 +49,29 @@ private:
     // The first fault of the texts that Apply would send, as a message; empty
     // when they may be sent. The field at fault is marked.
     QString CheckInput();
-    void ApplyDns();
-    void ApplyNetwork();
-    static void ShowTip(QWidget* parent, const QString& text);
+    // What one Apply sends and what the camera answered.
+    struct NetworkChange {
+        IDevice* device = nullptr;
+        bool dnsChanged = false;
+        bool networkChanged = false;
+        bool dnsFromDhcp = false;
+        QString dns1;
+        QString dns2;
+        bool dhcp = false;
+        QString ip;
+        QString mask;
+        QString gateway;
+        std::string localIp;
+        int dnsResult = DEVICE_OK;
+        int networkResult = DEVICE_OK;
+        bool rebootNeeded = false;
+    };
+    // On the worker: the requests, DNS first.
+    static void SendChange(NetworkChange& change);
+    // On the GUI thread: the answers, in the same order, then the message.
+    void OnChangeSent(const NetworkChange& change);
+    void ApplyDnsResult(const NetworkChange& change, bool shown);
+    void ApplyNetworkResult(const NetworkChange& change, bool shown);
     static QString Translate(const char* text);
 
     QString m_ip;
@@ -58,4 +82,5 @@ private:
     bool m_dhcp = false;
     bool m_dnsFromDhcp = false;
     bool m_applyOk = true; // no step of the running Apply has failed
+    CameraCall m_call;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QMetaObject>
 
 #include "FirmwareFile.h"
 #include "IDevice.h"
@@ -10,16 +11,18 @@
 #include "TipDlg.h"
 #include "ToolTimings.h"
 #include "UpgradeWaittingForm.h"
+#include "WorkInFlight.h"
 
 SetUpgradeForm::SetUpgradeForm(QWidget* parent)
     : BaseSettingTab(parent),
-      m_worker([this](const QString& verdict) { emit SigUpgradeFinished(verdict); })
+      m_worker([this](const QString& verdict) { emit SigUpgradeFinished(verdict); }, [this] { emit SigUpgradeEnded(); })
 {
     setupUi(this);
     m_formReady = true;
     connect(m_pushButtonUpgrade, &QPushButton::clicked, this, &SetUpgradeForm::OnUpgradeBtnClicked);
     connect(m_pushButtonSelFile, &QPushButton::clicked, this, &SetUpgradeForm::OnSelFileBtnClicked);
     connect(this, &SetUpgradeForm::SigUpgradeFinished, this, &SetUpgradeForm::OnUpgradeFinished, Qt::QueuedConnection);
+    connect(this, &SetUpgradeForm::SigUpgradeEnded, this, &SetUpgradeForm::OnUpgradeEnded, Qt::QueuedConnection);
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_UPGRADE, this);
     m_waitForm = new UpgradeWaittingForm(this);
 }
@@ -28,6 +31,7 @@ SetUpgradeForm::~SetUpgradeForm()
 {
     // The worker emits this tab's signal: it ends before the tab does.
     m_worker.StopAndWait();
+    EndWork();
     delete m_waitForm;
 }
 
@@ -45,19 +49,41 @@ void SetUpgradeForm::LoadDevice()
     }
 }
 
-void SetUpgradeForm::UnloadDevice() { AbandonUpgrade(); }
+void SetUpgradeForm::UnloadDevice() { AbandonUpgrade(false); }
 
-void SetUpgradeForm::StopWorkers() { AbandonUpgrade(); }
-
-void SetUpgradeForm::AbandonUpgrade()
+void SetUpgradeForm::StopWorkers()
 {
-    m_worker.StopAndWait();
+    AbandonUpgrade(true);
+    EndWork();
+}
+
+void SetUpgradeForm::AbandonUpgrade(bool join)
+{
+    // The worker ends at once in the camera's requested delay or the install
+    // wait; during the transfer it ends with the transfer (or its deadline).
+    // Only the window's last clean-up joins it: otherwise its end comes by
+    // SigUpgradeEnded, and searches and closes wait for it meanwhile.
+    if (join) {
+        m_worker.StopAndWait();
+    } else {
+        m_worker.Stop();
+    }
     // A verdict posted just before the stop is not for the camera shown next.
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    const bool ending = !join && m_workId != 0 && !m_worker.RunEnded();
+    if (!join && m_workId != 0) {
+        // ... but the notice that the run has ended is still wanted.
+        QMetaObject::invokeMethod(this, &SetUpgradeForm::CheckWorkerEnded, Qt::QueuedConnection);
+    }
     if (m_awaitingVerdict) {
         m_awaitingVerdict = false;
         m_waitForm->SetText(tr("The camera was deselected, the result of its upgrade is not shown."));
-        m_waitForm->Finish();
+        // A file still being sent keeps the overlay up (and unclosable) until the transfer ends.
+        if (ending) {
+            m_finishWhenEnded = true;
+        } else {
+            m_waitForm->Finish();
+        }
     }
 }
 
@@ -86,34 +112,28 @@ QString SetUpgradeForm::FileProblem(const QString& path)
     return {};
 }
 
-void SetUpgradeForm::ShowTip(const QString& text)
-{
-    TipDlg tip(this);
-    tip.SetText(text);
-    tip.Exec();
-}
-
 void SetUpgradeForm::OnUpgradeBtnClicked()
 {
-    // One upgrade at a time: the overlay covers the window meanwhile.
-    if (m_awaitingVerdict) {
+    // One upgrade at a time: the overlay covers the window meanwhile, and an
+    // abandoned upload still ending keeps the next one waiting.
+    if (m_awaitingVerdict || m_workId != 0) {
         return;
     }
     const QString fileName = m_lineEditFileName->text();
     if (fileName.trimmed().isEmpty()) {
-        ShowTip(tr("Please select upgrade file!"));
+        ShowMessageBox(this, tr("Please select upgrade file!"));
         return;
     }
     if (const QString problem = FileProblem(fileName); !problem.isEmpty()) {
-        ShowTip(problem);
+        ShowMessageBox(this, problem);
         return;
     }
     if (m_device == nullptr) {
-        ShowTip(tr("Please select a device!"));
+        ShowMessageBox(this, tr("Please select a device!"));
         return;
     }
     if (!m_device->IsLoggedIn()) {
-        ShowTip(tr("Device is not connected, please enter username and password and connected!"));
+        ShowMessageBox(this, tr("Device is not connected, please enter username and password and connected!"));
         return;
     }
     m_waitForm->setGeometry(window()->geometry());
@@ -121,7 +141,32 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
     m_waitForm->Start(static_cast<int>(CurrentToolTimings().upgradeBarDuration.count()));
     m_waitForm->show();
     m_awaitingVerdict = true;
+    m_workId = WorkInFlight::Instance().Begin([this] { m_worker.Stop(); });
     m_worker.Begin(m_device, fileName);
+}
+
+void SetUpgradeForm::OnUpgradeEnded() { CheckWorkerEnded(); }
+
+void SetUpgradeForm::CheckWorkerEnded()
+{
+    if (m_workId == 0 || !m_worker.RunEnded()) {
+        return; // SigUpgradeEnded is still to come
+    }
+    m_worker.JoinWithoutLimit(); // its run has returned
+    if (m_finishWhenEnded) {
+        m_finishWhenEnded = false;
+        m_waitForm->Finish();
+    }
+    EndWork();
+}
+
+void SetUpgradeForm::EndWork()
+{
+    if (m_workId != 0) {
+        const int id = m_workId;
+        m_workId = 0;
+        WorkInFlight::Instance().End(id);
+    }
 }
 
 void SetUpgradeForm::OnUpgradeFinished(QString strText)
@@ -131,7 +176,6 @@ void SetUpgradeForm::OnUpgradeFinished(QString strText)
         return;
     }
     m_awaitingVerdict = false;
-    m_worker.JoinWithoutLimit(); // it has reported and ends now
     m_waitForm->SetText(strText);
     m_waitForm->Finish();
     LoadDevice();

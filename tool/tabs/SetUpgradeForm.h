@@ -28,6 +28,8 @@ public:
 signals:
     // Emitted on the worker's thread; the text is the translated verdict.
     void SigUpgradeFinished(QString strText);
+    // Emitted on the worker's thread as its run returns, stopped or not.
+    void SigUpgradeEnded();
 
 public slots:
     void OnUpgradeBtnClicked();
@@ -42,13 +44,19 @@ protected:
 private:
     // Empty when the file can be sent, else the message that says why not.
     static QString FileProblem(const QString& path);
-    void ShowTip(const QString& text);
-    // Stops watching the running upgrade, if any, and tells the user so.
-    void AbandonUpgrade();
+    // Stops watching the running upgrade, if any, and tells the user so;
+    // joins the worker only when `join` (the window's last clean-up).
+    void AbandonUpgrade(bool join);
+    void OnUpgradeEnded();
+    // Once the worker's run has returned: joined, and no longer in flight.
+    void CheckWorkerEnded();
+    void EndWork();
 
     UpgradeWaittingForm* m_waitForm = nullptr;
     UpgradeWorker m_worker;
     // From the start of an upgrade until its verdict is shown or abandoned.
     bool m_awaitingVerdict = false;
+    int m_workId = 0;               // the run in WorkInFlight, until it has ended
+    bool m_finishWhenEnded = false; // abandoned while sending: the overlay ends with the transfer
     bool m_formReady = false;
 };

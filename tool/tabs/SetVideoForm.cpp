@@ -2,6 +2,8 @@
 
 #include <QResizeEvent>
 
+#include <memory>
+
 #include "IDevice.h"
 #include "IOrvStream.h"
 #include "IOrvandelCameraSDK.h"
@@ -56,13 +58,41 @@ void SetVideoForm::LoadDevice()
 {
     IStreamManager* streams = StreamManager();
     StopStream(streams);
+    ++m_loadSerial;
     // Not logged in, or restarting after a network change: the area stays black.
     if (streams == nullptr || m_device == nullptr || !m_device->IsLoggedIn() || m_device->IsChanged()) {
         m_lblVideo->update();
         return;
     }
-    std::string address;
-    if (m_device->GetStreamUri(0, &address) != DEVICE_OK) {
+    if (m_call.IsRunning()) {
+        return; // the address asked for before comes first; this load follows it
+    }
+    // The camera may hold its answer up to the exchange deadline: asked on a
+    // worker, under the busy overlay.
+    struct Ask {
+        IDevice* device = nullptr;
+        int serial = 0;
+        int result = DEVICE_ERR_NO_PROFILE;
+        std::string address;
+    };
+    auto ask = std::make_shared<Ask>();
+    ask->device = m_device;
+    ask->serial = m_loadSerial;
+    m_call.Start([ask] { ask->result = ask->device->GetStreamUri(0, &ask->address); },
+                 [this, ask] { OnStreamUri(ask->device, ask->serial, ask->result, ask->address); });
+}
+
+void SetVideoForm::OnStreamUri(IDevice* device, int serial, int result, const std::string& address)
+{
+    if (serial != m_loadSerial || device != m_device) {
+        // The tab was given another camera, or the same one again, meanwhile.
+        if (m_device != nullptr) {
+            LoadDevice();
+        }
+        return;
+    }
+    IStreamManager* streams = StreamManager();
+    if (result != DEVICE_OK || streams == nullptr) {
         m_lblVideo->update();
         return;
     }
@@ -81,7 +111,11 @@ void SetVideoForm::LoadDevice()
     emit SigUpdateUI();
 }
 
-void SetVideoForm::UnloadDevice() { StopStream(StreamManager()); }
+void SetVideoForm::UnloadDevice()
+{
+    ++m_loadSerial; // an address still on its way is for a camera the tab no longer holds
+    StopStream(StreamManager());
+}
 
 void SetVideoForm::StopWorkers()
 {

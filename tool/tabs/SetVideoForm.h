@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BaseSettingTab.h"
+#include "CameraCall.h"
 #include "ITranslatorWidget.h"
 #include "ui_SetVideoForm.h"
 
@@ -41,9 +42,13 @@ private:
     static IStreamManager* StreamManager();
     // Stops and releases the stream the tab started last, if it still plays.
     void StopStream(IStreamManager* streams);
+    // The stream address has come: the stream starts if the tab still holds that camera.
+    void OnStreamUri(IDevice* device, int serial, int result, const std::string& address);
 
     std::string m_streamUrl;
     IOrvStream* m_stream = nullptr; // null once released: the manager has freed it
     bool m_windowGiven = false;     // m_stream draws into the video area's window
     bool m_formReady = false;
+    CameraCall m_call;
+    int m_loadSerial = 0; // counts loads and unloads: a late address is for an older one
 };

@@ -15,7 +15,7 @@ QString Verdict(const char* text) { return QCoreApplication::translate("SetUpgra
 
 } // namespace
 
-UpgradeWorker::UpgradeWorker(Report report) : m_report(std::move(report)) {}
+UpgradeWorker::UpgradeWorker(Report report, Ended ended) : m_report(std::move(report)), m_ended(std::move(ended)) {}
 
 UpgradeWorker::~UpgradeWorker() { StopAndJoin(); }
 
@@ -27,6 +27,7 @@ void UpgradeWorker::Begin(IDevice* device, const QString& filePath)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
+        m_runEnded = false;
     }
     Launch();
 }
@@ -37,8 +38,11 @@ void UpgradeWorker::Run()
 {
     const std::string oldVersion = m_device->GetFirmwareVersion();
     QString verdict;
-    const int upload = StopAsked() ? DEVICE_OK : m_device->UpgradeFirmware(m_path);
-    if (upload == DEVICE_ERR_UPLOAD_URI) {
+    // A stop during the camera's requested delay ends it at once and sends nothing.
+    const int upload = m_device->UpgradeFirmwareUnlessStopped(m_path, [this] { return StopAsked(); });
+    if (StopAsked()) {
+        // stopped: no verdict
+    } else if (upload == DEVICE_ERR_UPLOAD_URI) {
         verdict = Verdict(QT_TRANSLATE_NOOP("SetUpgradeForm", "Get upload url failed"));
     } else if (upload == DEVICE_ERR_UPLOAD_FILE) {
         verdict = Verdict(QT_TRANSLATE_NOOP("SetUpgradeForm", "Upload file failed"));
@@ -58,6 +62,19 @@ void UpgradeWorker::Run()
     if (!verdict.isEmpty() && !StopAsked()) {
         m_report(verdict);
     }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_runEnded = true;
+    }
+    if (m_ended) {
+        m_ended();
+    }
+}
+
+bool UpgradeWorker::RunEnded() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_runEnded;
 }
 
 void UpgradeWorker::WakeForStop() { m_condition.notify_all(); }

@@ -19,8 +19,10 @@ class UpgradeWorker : public BaseThread {
 
 public:
     using Report = std::function<void(const QString& verdict)>;
+    // Called last on the worker's thread, stopped or not: the run is over.
+    using Ended = std::function<void()>;
 
-    explicit UpgradeWorker(Report report);
+    explicit UpgradeWorker(Report report, Ended ended = {});
     ~UpgradeWorker() override;
 
     // Starts a run for the camera and the file; the previous run must have
@@ -29,6 +31,9 @@ public:
     // Asks the run to end and waits for it: at once during the install wait,
     // after the upload while the SDK still transfers.
     void StopAndWait();
+    // True once the current run has returned from its work (it may still be
+    // joinable for a moment).
+    bool RunEnded() const;
     // The camera of the current or last run.
     IDevice* Device() const { return m_device; }
 
@@ -43,7 +48,9 @@ private:
     bool StopAsked() const;
 
     const Report m_report;
+    const Ended m_ended;
     IDevice* m_device = nullptr;
     std::wstring m_path;
     std::condition_variable m_condition;
+    bool m_runEnded = true; // under m_mutex
 };

@@ -468,6 +468,13 @@
     </message>
   </context>
   <context>
+    <name>CameraCall</name>
+    <message>
+      <source>Please wait...</source>
+      <translation>Bitte warten...</translation>
+    </message>
+  </context>
+  <context>
     <name>SearchingDlg</name>
     <message>
       <source>SearchingDlg</source>

@@ -22,6 +22,7 @@ void TipDlg::SetText(const QString& text)
 {
     m_ui.m_lableText->setFont(UiFont(18));
     m_ui.m_lableText->setStyleSheet(QStringLiteral("color:#ffffff"));
+    m_ui.m_lableText->setTextFormat(Qt::PlainText);
     m_ui.m_lableText->setText(text);
 }
 
@@ -51,4 +52,11 @@ void TipDlg::timerEvent(QTimerEvent* event)
     }
     hide(); // ends the modal loop of Exec
     ::StopTimer(*this, m_timerId);
+}
+
+int ShowMessageBox(QWidget* parent, const QString& text)
+{
+    TipDlg tip(parent);
+    tip.SetText(text);
+    return tip.Exec();
 }

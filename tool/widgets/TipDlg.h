@@ -28,3 +28,8 @@ private:
     int m_timerId = 0;
     bool m_formReady = false;
 };
+
+// Shows `text` in the message box, with `parent` (or none) as its owner, and
+// returns when the box has closed. The text is always plain: camera text is
+// never read as markup.
+int ShowMessageBox(QWidget* parent, const QString& text);

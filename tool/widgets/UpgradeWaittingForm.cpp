@@ -1,5 +1,6 @@
 #include "UpgradeWaittingForm.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -16,6 +17,9 @@ UpgradeWaittingForm::UpgradeWaittingForm(QWidget* parent) : QWidget(parent)
     setWindowOpacity(0.73);
     m_count = 0;
     m_ui.m_pushButtonOK->hide();
+    // While an upgrade runs nothing reaches the window beneath: a search, a
+    // login or a page switch would take the camera away from the upload.
+    setWindowModality(parent == nullptr ? Qt::ApplicationModal : Qt::WindowModal);
     connect(m_ui.m_pushButtonOK, &QPushButton::clicked, this, &UpgradeWaittingForm::OnOKBtnClicked);
 }
 
@@ -23,6 +27,7 @@ UpgradeWaittingForm::~UpgradeWaittingForm() { ::StopTimer(*this, m_timerId); }
 
 void UpgradeWaittingForm::Start(int totalMs)
 {
+    m_running = true;
     ::StopTimer(*this, m_timerId);
     m_timerId = startTimer(totalMs / m_steps, Qt::CoarseTimer);
 }
@@ -36,6 +41,7 @@ void UpgradeWaittingForm::SetText(const QString& text)
 
 void UpgradeWaittingForm::Finish()
 {
+    m_running = false;
     m_count = 0;
     ::StopTimer(*this, m_timerId);
     repaint();
@@ -46,6 +52,17 @@ void UpgradeWaittingForm::OnOKBtnClicked()
 {
     m_ui.m_pushButtonOK->hide();
     hide();
+}
+
+void UpgradeWaittingForm::closeEvent(QCloseEvent* event)
+{
+    // Alt+F4 or the window manager's close: only the OK button ends the
+    // overlay, once the upgrade has ended.
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void UpgradeWaittingForm::Retranslate()

@@ -19,6 +19,8 @@ public:
     void SetText(const QString& text);
     // Removes the bar and shows the OK button.
     void Finish();
+    // From Start to Finish: the overlay is modal and cannot be closed.
+    bool IsRunning() const { return m_running; }
 
     void Retranslate() override;
 
@@ -28,6 +30,7 @@ public slots:
 protected:
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Ui_UpgradeWaittingForm m_ui;
@@ -35,4 +38,5 @@ private:
     int m_count = 0;
     int m_steps = 350;
     bool m_formReady = false;
+    bool m_running = false;
 };

@@ -25,6 +25,7 @@
 #include "SettingTabId.h"
 #include "SettingTabManager.h"
 #include "UiFont.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -78,7 +79,9 @@ RDMainWindowForm::RDMainWindowForm(QWidget* parent)
 
 RDMainWindowForm::~RDMainWindowForm()
 {
-    // Nothing may call a device, a store or the SDK once they go.
+    // Nothing may call a device, a store or the SDK once they go. A wait for
+    // the watcher still running would join it twice.
+    m_watcherWait.WaitForWorker();
     StopDeviceWork();
     SaveAccount();
     ConfigManager::GetInstance()->WriteLang(m_language);
@@ -117,6 +120,7 @@ void RDMainWindowForm::ConnectSignals()
     connect(&m_settingForm, SIGNAL(sigSearchReady()), this, SLOT(OnSearchReady()));
     connect(&m_batchSettingForm, SIGNAL(sigSearchReady()), this, SLOT(OnSearchReady()));
     connect(m_ui.m_pushButtonLang, SIGNAL(clicked()), this, SLOT(OnLangBtnClicked()));
+    connect(&WorkInFlight::Instance(), &WorkInFlight::SigIdle, this, &RDMainWindowForm::OnWorkIdle);
 }
 
 void RDMainWindowForm::InitPages()
@@ -211,12 +215,47 @@ void RDMainWindowForm::ApplyLocalIP()
 
 void RDMainWindowForm::DoSearch()
 {
+    if (m_searchWaiting) {
+        return; // a Refresh already waits for the work in flight
+    }
     ApplyLocalIP();
+    // The overlay first: the wait below may take a camera's whole deadline.
+    ShowBusy(m_searchingText);
+    g_rebootThread.Stop();
+    if (!g_rebootThread.IsActive() && WorkInFlight::Instance().Count() == 0) {
+        StartSearchNow();
+        return;
+    }
+    // The watcher may be in the middle of a request, and a tab may still wait
+    // for a camera: the devices they use live until the search starts, so the
+    // search waits for them, off the GUI thread.
+    m_searchWaiting = true;
+    m_watcherWait.Start([] { g_rebootThread.JoinWithoutLimit(); }, [this] { OnWorkIdle(); }, CameraCall::NoOverlay);
+}
+
+void RDMainWindowForm::StartSearchNow()
+{
     m_currentForm->ResetDevices();
     if (m_deviceManager != nullptr) {
         m_deviceManager->StartSearch();
     }
-    ShowBusy(m_searchingText);
+}
+
+void RDMainWindowForm::OnWorkIdle()
+{
+    if (WorkInFlight::Instance().Count() > 0) {
+        return; // SigIdle comes again when the rest has ended
+    }
+    if (m_closeWaiting) {
+        m_closeWaiting = false;
+        m_searchWaiting = false;
+        close();
+        return;
+    }
+    if (m_searchWaiting) {
+        m_searchWaiting = false;
+        StartSearchNow();
+    }
 }
 
 void RDMainWindowForm::ShowBusy(const QString& text)
@@ -316,6 +355,18 @@ void RDMainWindowForm::OnResponseDevice(IDevice* device) { m_currentForm->Respon
 
 void RDMainWindowForm::closeEvent(QCloseEvent* event)
 {
+    if (WorkInFlight::Instance().Count() > 0) {
+        // A camera call, an upload or the wait before a search is on its way.
+        // Work that can end early (an upload still in the camera's requested
+        // delay, the install wait) is told to; the rest ends within its own
+        // deadline, under the overlay it already shows, and then the window
+        // closes. Nothing is joined here.
+        event->ignore();
+        m_closeWaiting = true;
+        g_rebootThread.Stop();
+        WorkInFlight::Instance().AskAllToStop();
+        return;
+    }
     StopDeviceWork();
     QMainWindow::closeEvent(event);
 }

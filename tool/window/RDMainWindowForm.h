@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "BatchSettingForm.h"
+#include "CameraCall.h"
 #include "ITranslatorWidget.h"
 #include "SearchingDlg.h"
 #include "SettingForm.h"
@@ -47,6 +48,8 @@ private slots:
     void OnMaxBtnClicked();
     void OnCloseBtnClicked();
     void OnResponseDevice(IDevice* device);
+    // Nothing is in flight any more: a waiting search starts, a waiting close closes.
+    void OnWorkIdle();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,6 +71,8 @@ private:
     void ApplyLocalIP();
     void AddOwnModels();
     void ConnectTabSignals();
+    // The devices are reset and the search is sent; nothing uses a device any more.
+    void StartSearchNow();
     // Stops and joins every thread that may call a device (reboot watcher,
     // both pages' login runs, the tabs' workers) and has every page, tab and
     // list forget the devices, so that the SDK can be released. Safe to repeat.
@@ -96,4 +101,8 @@ private:
     // own item back, so the list is shown again after it.
     bool m_addressesListed = false;
     QStringList m_localAddresses;
+    // Refresh waits, off the GUI thread, for the watcher's request in flight.
+    CameraCall m_watcherWait;
+    bool m_searchWaiting = false;
+    bool m_closeWaiting = false;
 };

@@ -11,6 +11,7 @@
 #include "SameNetSegmentForm.h"
 #include "SettingForm.h"
 #include "SettingTabManager.h"
+#include "CameraCalls.h"
 #include "TipRecorder.h"
 
 // The single-device page over the fake SDK (PageFixture), shown as the main
@@ -49,7 +50,12 @@ protected:
     }
     QLineEdit* Edit(const char* name) { return Find<QLineEdit>(name); }
 
-    void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
+    // A click, and the camera call it started (if any) through to its result.
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
+        WaitForCameraCalls();
+    }
     void ClickBox(const char* box)
     {
         QCheckBox* check = Find<QCheckBox>(box);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CameraCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -76,4 +78,5 @@ inline void ClickTableRow(QTableWidget* table, int row, Qt::KeyboardModifiers mo
 {
     const QRect cell = table->visualRect(table->model()->index(row, 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
+    WaitForCameraCalls(); // a tab that takes the camera may ask it something
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CameraCalls.h"
+
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -29,7 +31,12 @@ protected:
     QString PageText() { return m_page->findChild<QLabel*>(QStringLiteral("m_lblPage"))->text(); }
     QComboBox* Combo(const char* name) { return m_page->findChild<QComboBox*>(QString::fromLatin1(name)); }
 
-    void Click(const char* button) { QTest::mouseClick(Button(button), Qt::LeftButton); }
+    // A click, and the camera call it started (if any) through to its result.
+    void Click(const char* button)
+    {
+        QTest::mouseClick(Button(button), Qt::LeftButton);
+        WaitForCameraCalls();
+    }
 
     // The MAC texts of the rows that hold a camera, top to bottom.
     QStringList ShownMacs()

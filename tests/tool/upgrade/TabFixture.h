@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CameraCalls.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +90,12 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    void ClickOn(const char* name) { QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton); }
+    // A click, and the camera call it started (if any) through to its result.
+    void ClickOn(const char* name)
+    {
+        QTest::mouseClick(Child<QPushButton>(name), Qt::LeftButton);
+        WaitForCameraCalls();
+    }
 
     std::unique_ptr<Tab> m_tab;
 };

@@ -100,13 +100,16 @@ protected:
     {
         SettingTabManager::GetInstance()->SetCurrentDevice(device);
         SettingTabManager::GetInstance()->SwitchTab(SETTING_TAB_VIDEO);
+        WaitForCameraCalls(); // the stream address comes back through the event loop
     }
 
     QVideoWidget* Area() { return m_tab->findChild<QVideoWidget*>(QStringLiteral("m_lblVideo")); }
 
-    // The stream calls since the last look, with what marks the steps around them.
+    // The stream calls since the last look, with what marks the steps around
+    // them, once the stream address asked for has come back.
     static std::vector<std::string> StreamLog()
     {
+        WaitForCameraCalls();
         std::vector<std::string> out;
         for (const fakesdk::Call& call : fakesdk::Calls()) {
             const bool stream = call.object.rfind("stream", 0) == 0 || call.object == "(none)";

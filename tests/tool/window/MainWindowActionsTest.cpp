@@ -148,7 +148,9 @@ TEST_F(MainWindowActionsTest, SearchAndLoginHandTheirValuesOnAsTheyAre)
     fakesdk::ClearCalls();
     Click("m_serachBtn");
     EXPECT_TRUE(Overlay()->isVisible());
-    ASSERT_TRUE(fakesdk::WaitForSearches(1, 5s)); // counted from the cleared log
+    // Counted from the cleared log; the search starts once the reboot watcher
+    // has ended, which is waited for off the GUI thread.
+    ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("OnSearchFinished") >= 1; }, 5000));
     const std::string chosen = Child<QComboBox>("m_cmbIPAddr")->currentText().toStdString();
     std::string stored = "unset";
     ConfigManager::GetInstance()->GetLocalIP(stored);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# bench/tool/run_stall_bench.sh [build-dir] [hold-ms]
+# The GUI thread's longest stall while each camera call of the window runs
+# against a simulated camera that holds its answer (default 5000 ms), inside
+# the network sandbox.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=${1:-$top/build}
+exec python3 "$top/tests/sandbox/netsandbox.py" --camera-netns 1 --sim -- \
+     "$build/bin/tool_stall_bench" "${2:-5000}"
