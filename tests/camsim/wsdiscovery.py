@@ -21,6 +21,8 @@ A camera's "discovery" section scripts its answer:
     endpoint     "uuid" (default: urn:uuid:...), "mac" (urn:mac), or a literal
     mac_scope, hardware_scope, name_scope, hardware   its scopes (cameras.py)
     types        Types text (default "dn:NetworkVideoTransmitter tds:Device")
+    match        false: answer every Probe whatever its Types and Scopes, as a
+                 careless camera does (default true)
     xaddrs       XAddrs text (default http://<ip>/onvif/device_service);
                  null leaves the element out
     style        "prefixed" (default) or "default" (no prefixes: default
@@ -144,8 +146,8 @@ class WsDiscovery:
             if dst and dst != GROUP and dst != cam.ip:
                 continue  # sent to another camera's address
             if msg.kind == "probe":
-                if not wsd_match.probe_wants(msg, wsd_match.camera_types(d.get("types", DEFAULT_TYPES)),
-                                             cam.scopes()):
+                if d.get("match", True) and not wsd_match.probe_wants(
+                        msg, wsd_match.camera_types(d.get("types", DEFAULT_TYPES)), cam.scopes()):
                     continue
                 if d.get("probes", "all") == "first" and self._answered.get(cam.ip):
                     continue
