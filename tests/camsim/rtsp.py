@@ -14,7 +14,7 @@ Commands: rtsp_log {ip?} -> {"requests": [{ip, method, uri, headers}]}, rtsp_cle
 """
 
 import hashlib
-import socket
+import tcp
 from urllib.parse import urlsplit
 
 PORT = 554
@@ -104,16 +104,9 @@ class RtspService:
                 self.loop.remove_reader(self.listeners[ip])
                 self.listeners.pop(ip).close()
         for ip in wanted - set(self.listeners):
-            s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-            try:
-                s.bind((ip, PORT))
-            except OSError as exc:
-                self.sim.warn("rtsp: cannot listen on %s:%d: %s" % (ip, PORT, exc))
-                s.close()
+            s = tcp.listener(self.sim, "rtsp", ip, PORT, 16)
+            if s is None:
                 continue
-            s.listen(16)
-            s.setblocking(False)
             self.listeners[ip] = s
             self.loop.add_reader(s, self._accept)
 

@@ -48,7 +48,6 @@ prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip}
 
 import gzip
 import itertools
-import socket
 import time
 import xml.etree.ElementTree as ET
 
@@ -56,6 +55,7 @@ import camera_state
 import hostile
 import soap_answers as A
 import soap_security
+import tcp
 
 PORT = 80
 NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
@@ -181,16 +181,9 @@ class SoapService:
                 self.listen(ip)
 
     def listen(self, ip):
-        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        try:
-            s.bind((ip, PORT))
-        except OSError as exc:
-            self.sim.warn("soap: cannot listen on %s:%d: %s" % (ip, PORT, exc))
-            s.close()
+        s = tcp.listener(self.sim, "soap", ip, PORT, 64)
+        if s is None:
             return
-        s.listen(64)
-        s.setblocking(False)
         self.listeners[ip] = s
         self.loop.add_reader(s, self._accept)
 
