@@ -20,8 +20,9 @@ using nlohmann::json;
 // The RTSP methods the camera has been asked, in order.
 std::string Methods(SimControl& sim)
 {
+    const json log = sim.Call("rtsp_log");
     std::string out;
-    for (const json& r : sim.Call("rtsp_log")["requests"])
+    for (const json& r : log["requests"])
         out += (out.empty() ? "" : " ") + r["method"].get<std::string>();
     return out;
 }
