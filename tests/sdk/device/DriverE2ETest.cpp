@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -194,12 +195,26 @@ TEST_F(DeviceSimTest, HostnameEndToEnd)
     EXPECT_EQ(State("192.0.2.10")["hostname"], "lobby");
 }
 
-TEST_F(DeviceSimTest, NameThatIsNotUtf8IsPrinted)
+TEST_F(DeviceSimTest, NamesThatAreNotUtf8ArePrinted)
 {
-    Start({Camera("192.0.2.10", {{"hostname_hex", "676174ff65"}})}); // "gat", a stray byte, "e"
-    DriverRun r = Driver("192.0.2.10", {"Login", "+", "GetHostname", "+", "GetBasicInfo"});
-    ASSERT_EQ(r.lines.size(), 3u) << r.err;
-    EXPECT_EQ(r[2]["op"], "GetBasicInfo");
+    // Names that reach the device as bytes that are no UTF-8 (an encoded
+    // surrogate, a code point beyond U+10FFFF): each such byte prints as U+FFFD.
+    const std::string bad3 = "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";
+    const struct {
+        const char* hex;
+        std::string printed;
+    } cases[] = {{"61eda08062", "a" + bad3 + "b"}, {"61f490808062", "a" + bad3 + "\xef\xbf\xbd" + "b"}};
+    std::vector<json> cameras;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        cameras.push_back(Camera("192.0.2." + std::to_string(10 + i), {{"hostname_hex", cases[i].hex}}));
+    Start(cameras);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].hex);
+        DriverRun r = Driver("192.0.2." + std::to_string(10 + i), {"Login", "+", "GetHostname", "+", "GetBasicInfo"});
+        ASSERT_EQ(r.lines.size(), 3u) << r.err;
+        EXPECT_EQ(r[1]["value"], cases[i].printed);
+        EXPECT_EQ(r[2]["op"], "GetBasicInfo");
+    }
 }
 
 TEST_F(DeviceSimTest, StaticAddressChangeAndRestart)
