@@ -11,7 +11,8 @@ Keys a camera's "soap" section may set:
     ntp, ntp_from_dhcp  manual NTP servers ([]) and whether DHCP gives them (false)
     time_zone, date_time_type ("Manual"), daylight_savings (false)
     stream_uri          template of the stream address, "{ip}" and "{token}"
-                        filled in (default "rtsp://{ip}:554/{token}")
+                        filled in (default "rtsp://{ip}:554/{token}"); a
+                        profile the camera lacks gets ONVIF's NoProfile fault
     restart_s           seconds a restart keeps the camera silent: no SOAP
                         connection is accepted and no Probe answered (default 0)
     restart_after       operations whose accepted request restarts the camera
@@ -38,6 +39,8 @@ import ipaddress
 from urllib.parse import urlsplit
 
 from xml.sax.saxutils import escape
+
+from soap_answers import Fault
 
 NS_TDS = "http://www.onvif.org/ver10/device/wsdl"
 
@@ -178,6 +181,8 @@ def _reboot(service, req, cam, st):
 
 def _stream_uri(service, req, cam, st):
     token = _text(req, "ProfileToken") or ""
+    if token not in st["profiles"]:
+        raise Fault("Sender", ["ter:InvalidArgVal", "ter:NoProfile"], "The requested profile does not exist")
     uri = st["stream_uri"].replace("{ip}", cam.ip).replace("{token}", token)
     return _el("trt", "MediaUri", _el("tt", "Uri", escape(uri)) +
                _el("tt", "InvalidAfterConnect", "false") + _el("tt", "InvalidAfterReboot", "false") +

@@ -9,6 +9,9 @@ A camera is described by a JSON object; the keys every service shares are
     name    name as announced (default "Camera")
 
 and each service reads a section of its own (for example "discovery").
+The camera's scopes (announced in its ProbeMatches, matched against a Probe's
+Scopes and given by GetScopes) come from its "discovery" section: mac_scope,
+hardware_scope, name_scope (default true) and hardware (default: the model).
 """
 
 import ipaddress
@@ -28,6 +31,18 @@ class Camera:
 
     def section(self, name):
         return self.conf.get(name) or {}
+
+    def scopes(self):
+        d = self.section("discovery")
+        base = "onvif://www.onvif.org/"
+        out = [base + "type/video_encoder", base + "Profile/Streaming"]
+        if d.get("mac_scope", True):
+            out.append(base + "MAC/" + self.mac_with_colons())
+        if d.get("hardware_scope", True):
+            out.append(base + "hardware/" + d.get("hardware", self.model))
+        if d.get("name_scope", True):
+            out.append(base + "name/" + self.name)
+        return out
 
     def mac_with_colons(self):
         return ":".join(self.mac[i:i + 2] for i in range(0, 12, 2))

@@ -12,7 +12,7 @@ it through its control socket (see control.py). Commands of its own:
 and each service's commands (wsdiscovery.py: discovery_log, discovery_clear;
 soap.py: soap_log, soap_state, soap_clear;
 assign.py: assign_log, assign_key, assign_clear;
-mdns.py: mdns_log, mdns_clear).
+mdns.py: mdns_log, mdns_clear; rtsp.py: rtsp_log, rtsp_clear).
 """
 
 import argparse
@@ -32,8 +32,9 @@ from wsdiscovery import WsDiscovery  # noqa: E402
 from soap import SoapService  # noqa: E402
 from assign import AssignService  # noqa: E402
 from mdns import Mdns  # noqa: E402
+from rtsp import RtspService  # noqa: E402
 
-SERVICES = [WsDiscovery, SoapService, AssignService, Mdns]
+SERVICES = [WsDiscovery, SoapService, AssignService, Mdns, RtspService]
 
 
 class Simulator:

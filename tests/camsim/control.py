@@ -27,18 +27,30 @@ class ControlServer:
         self._buffers[conn] = b""
         self._loop.add_reader(conn, self._read)
 
+    def _drop(self, conn):
+        self._loop.remove_reader(conn)
+        self._buffers.pop(conn, None)
+        conn.close()
+
     def _read(self, conn):
-        data = conn.recv(1 << 20)
+        # A client may go away at any moment, even before reading its answer:
+        # that ends its connection, never the simulator.
+        try:
+            data = conn.recv(1 << 20)
+        except OSError:
+            data = b""
         if not data:
-            self._loop.remove_reader(conn)
-            del self._buffers[conn]
-            conn.close()
+            self._drop(conn)
             return
         buf = self._buffers[conn] + data
         while b"\n" in buf:
             line, buf = buf.split(b"\n", 1)
             if line.strip():
-                conn.sendall((json.dumps(self._handle(line)) + "\n").encode())
+                try:
+                    conn.sendall((json.dumps(self._handle(line)) + "\n").encode())
+                except OSError:
+                    self._drop(conn)
+                    return
         self._buffers[conn] = buf
 
     def _handle(self, line):

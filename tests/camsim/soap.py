@@ -8,6 +8,10 @@ answered from the camera's state. A camera's "soap" section holds:
 
     user, password      the account (default admin/admin); auth false: no check
     open_operations     operations answered without checking any token (default none)
+    strict_auth         true: GetCapabilities, GetSystemDateAndTime and GetServices
+                        want a valid token too (default false: answered without
+                        one, as real cameras do; the log still shows the token's
+                        check)
     maker_url           start of the extension namespace names
                         (default http://www.orvandel.com)
     hostname, firmware, manufacturer, serial, hardware_id, gateway, dhcp,
@@ -44,7 +48,6 @@ prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip}
 
 import gzip
 import itertools
-import socket
 import time
 import xml.etree.ElementTree as ET
 
@@ -52,6 +55,7 @@ import camera_state
 import hostile
 import soap_answers as A
 import soap_security
+import tcp
 
 PORT = 80
 NS_SOAP12 = "http://www.w3.org/2003/05/soap-envelope"
@@ -177,16 +181,9 @@ class SoapService:
                 self.listen(ip)
 
     def listen(self, ip):
-        s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        try:
-            s.bind((ip, PORT))
-        except OSError as exc:
-            self.sim.warn("soap: cannot listen on %s:%d: %s" % (ip, PORT, exc))
-            s.close()
+        s = tcp.listener(self.sim, "soap", ip, PORT, 64)
+        if s is None:
             return
-        s.listen(64)
-        s.setblocking(False)
         self.listeners[ip] = s
         self.loop.add_reader(s, self._accept)
 
@@ -283,6 +280,9 @@ class SoapService:
         if st.get("auth", True) and st["user"] and op not in st.get("open_operations", ()):
             auth = soap_security.check(token, st["user"], st["password"])
         rec["auth"] = auth
+        if auth in ("missing", "bad") and service == "device" and uri == A.NS_TDS and \
+                op in A.PRE_AUTH_OPERATIONS and not st["strict_auth"]:
+            auth = "pre-auth"  # answered whatever the token; the log keeps what it was
 
         script = self._script(cam.ip, op, st) or {}
         soap12_out = soap12 and not script.get("soap11")
@@ -296,7 +296,7 @@ class SoapService:
             self._send_answer(conn, answer, script)
         # Timers run in the order they are due: the restart follows the answer
         # and, for a network change, the move.
-        if not script and auth in ("ok", "off") and camera_state.restarts_after(op, st):
+        if not script and auth in ("ok", "off", "pre-auth") and camera_state.restarts_after(op, st):
             self.loop.call_later(float(delay) / 1000.0, camera_state.restart, self, cam, st)
 
     def _answer(self, service, uri, op, req, cam, st, auth, script, soap12):
@@ -326,9 +326,13 @@ class SoapService:
         if uri != ns or op not in ops:
             return self._http(400, A.envelope(A.fault("Sender", "ter:ActionNotSupported",
                                                       "Unknown operation", soap12), maker, soap12))
-        inner = camera_state.answer(self, op, req, cam, st)
-        if inner is None:
-            inner = answer(op, req, cam, st)
+        try:
+            inner = camera_state.answer(self, op, req, cam, st)
+            if inner is None:
+                inner = answer(op, req, cam, st)
+        except A.Fault as f:
+            return self._http(400 if f.code == "Sender" else 500,
+                              A.envelope(A.fault(f.code, f.subcodes, f.reason, soap12), maker, soap12))
         if "response" in script:
             inner = script["response"]
         if "flood" in script:

@@ -5,6 +5,7 @@ Each answer is the inner XML of the SOAP Body, written from the camera's state
 change that state.
 """
 
+import time
 from xml.sax.saxutils import escape
 
 NS_TDS = "http://www.onvif.org/ver10/device/wsdl"
@@ -41,8 +42,20 @@ DEVICE_OPERATIONS = [
     "GetCapabilities", "GetDeviceInformation", "GetHostname", "SetHostname",
     "GetNetworkInterfaces", "SetNetworkInterfaces", "GetNetworkDefaultGateway",
     "SetNetworkDefaultGateway", "GetDNS", "SetDNS", "SetNTP", "SetSystemDateAndTime",
-    "SystemReboot", "StartFirmwareUpgrade",
+    "SystemReboot", "StartFirmwareUpgrade", "GetSystemDateAndTime", "GetServices", "GetScopes",
 ]
+
+# What a client may ask before it knows the camera's clock or account: real
+# cameras answer these without a token (a camera's strict_auth refuses them).
+PRE_AUTH_OPERATIONS = ("GetCapabilities", "GetSystemDateAndTime", "GetServices")
+
+
+class Fault(Exception):
+    """An answer that is a SOAP fault: code, subcodes (outermost first), reason."""
+
+    def __init__(self, code, subcodes, reason):
+        super().__init__(reason)
+        self.code, self.subcodes, self.reason = code, subcodes, reason
 
 MEDIA_OPERATIONS = ["GetProfiles", "GetStreamUri"]
 
@@ -82,6 +95,7 @@ def default_state(cam):
     s.setdefault("omit_capabilities", [])
     s.setdefault("profiles", ["Profile_1", "Profile_2"])
     s.setdefault("snapshot_frequency", 5)
+    s.setdefault("strict_auth", False)
     s.setdefault("scripts", {})
     return s
 
@@ -172,22 +186,67 @@ def device_answer(op, req, cam, st):
     if op == "StartFirmwareUpgrade":
         return (_el("tds", "UploadUri", escape(st["upload_uri"])) +
                 _el("tds", "UploadDelay", st["upload_delay"]) + _el("tds", "ExpectedDownTime", "PT60S"))
+    if op == "GetSystemDateAndTime":
+        return _el("tds", "SystemDateAndTime", _system_date_time(st))
+    if op == "GetServices":
+        return _services(cam, st, (_text(req, "IncludeCapability") or "").strip() == "true")
+    if op == "GetScopes":
+        return "".join(_el("tds", "Scopes", _el("tt", "ScopeDef", "Fixed") + _el("tt", "ScopeItem", escape(s)))
+                       for s in cam.scopes())
     return ""  # SetDNS, SetNTP, SetSystemDateAndTime
+
+
+def _system_date_time(st):
+    now = time.gmtime()
+    out = _el("tt", "DateTimeType", "NTP" if st.get("date_time_type") == "NTP" else "Manual")
+    out += _el("tt", "DaylightSavings", "true" if st.get("daylight_savings") else "false")
+    if st.get("time_zone"):
+        out += _el("tt", "TimeZone", _el("tt", "TZ", escape(st["time_zone"])))
+    return out + _el("tt", "UTCDateTime",
+                     _el("tt", "Time", _el("tt", "Hour", str(now.tm_hour)) + _el("tt", "Minute", str(now.tm_min)) +
+                         _el("tt", "Second", str(now.tm_sec))) +
+                     _el("tt", "Date", _el("tt", "Year", str(now.tm_year)) + _el("tt", "Month", str(now.tm_mon)) +
+                         _el("tt", "Day", str(now.tm_mday))))
+
+
+def _services(cam, st, with_capabilities):
+    device_caps = _el("tds", "Capabilities", '<tds:Network IPFilter="false" ZeroConfiguration="false"/>'
+                      '<tds:Security UsernameToken="true" HttpDigest="false"/>'
+                      '<tds:System DiscoveryResolve="true" DiscoveryBye="false" FirmwareUpgrade="true"/>')
+    media_caps = _el("trt", "Capabilities", '<trt:ProfileCapabilities MaximumNumberOfProfiles="%d"/>'
+                     '<trt:StreamingCapabilities RTP_TCP="true" RTP_RTSP_TCP="true"/>' % len(st["profiles"]))
+    out = ""
+    for ns, path, caps in ((NS_TDS, "device_service", device_caps), (NS_TRT, "media_service", media_caps),
+                           (ext_wsdl(st["maker_url"]), "extension_service", "")):
+        out += _el("tds", "Service", _el("tds", "Namespace", escape(ns)) + _el("tds", "XAddr", _xaddr(cam, path)) +
+                   (_el("tds", "Capabilities", caps) if with_capabilities and caps else "") +
+                   _el("tds", "Version", _el("tt", "Major", "2") + _el("tt", "Minor", "60")))
+    return out
+
+
+def _profile(cam, tok):
+    source = '<tt:VideoSourceConfiguration token="VS_1">%s%s%s<tt:Bounds x="0" y="0" width="1920" ' \
+             'height="1080"/></tt:VideoSourceConfiguration>' % (
+                 _el("tt", "Name", "VS_1"), _el("tt", "UseCount", "2"), _el("tt", "SourceToken", "VideoSource_1"))
+    multicast = _el("tt", "Multicast", _el("tt", "Address", _el("tt", "Type", "IPv4") +
+                                           _el("tt", "IPv4Address", "0.0.0.0")) +
+                    _el("tt", "Port", "0") + _el("tt", "TTL", "5") + _el("tt", "AutoStart", "false"))
+    encoder = '<tt:VideoEncoderConfiguration token="VE_%s">%s</tt:VideoEncoderConfiguration>' % (
+        escape(tok), _el("tt", "Name", "VE_" + escape(tok)) + _el("tt", "UseCount", "1") +
+        _el("tt", "Encoding", "H264") +
+        _el("tt", "Resolution", _el("tt", "Width", "1920") + _el("tt", "Height", "1080")) +
+        _el("tt", "Quality", "4") +
+        _el("tt", "RateControl", _el("tt", "FrameRateLimit", "25") + _el("tt", "EncodingInterval", "1") +
+            _el("tt", "BitrateLimit", "4096")) +
+        _el("tt", "H264", _el("tt", "GovLength", "50") + _el("tt", "H264Profile", "Main")) +
+        multicast + _el("tt", "SessionTimeout", "PT60S"))
+    return '<trt:Profiles token="%s" fixed="true">%s%s%s</trt:Profiles>' % (
+        escape(tok), _el("tt", "Name", escape(tok)), source, encoder)
 
 
 def media_answer(op, req, cam, st):
     if op == "GetProfiles":
-        return "".join('<trt:Profiles token="%s" fixed="true">%s%s</trt:Profiles>' % (
-            tok, _el("tt", "Name", tok),
-            '<tt:VideoEncoderConfiguration token="VE_%s">%s%s%s%s%s</tt:VideoEncoderConfiguration>' % (
-                tok, _el("tt", "Name", "VE_" + tok), _el("tt", "UseCount", "1"), _el("tt", "Encoding", "H264"),
-                _el("tt", "Resolution", _el("tt", "Width", "1920") + _el("tt", "Height", "1080")),
-                _el("tt", "Quality", "4"))) for tok in st["profiles"])
-    if op == "GetStreamUri":
-        token = _text(req, "ProfileToken") or ""
-        return _el("trt", "MediaUri", _el("tt", "Uri", "rtsp://%s:554/%s" % (cam.ip, escape(token))) +
-                   _el("tt", "InvalidAfterConnect", "false") + _el("tt", "InvalidAfterReboot", "false") +
-                   _el("tt", "Timeout", "PT60S"))
+        return "".join(_profile(cam, tok) for tok in st["profiles"])
     return ""
 
 
@@ -225,8 +284,12 @@ def envelope(body, maker, soap12=True, header=""):
 
 
 def fault(code, subcode, reason, soap12=True):
+    """subcode: one QName, or a list of them, outermost first."""
     if soap12:
-        sub = "<SOAP-ENV:Subcode><SOAP-ENV:Value>%s</SOAP-ENV:Value></SOAP-ENV:Subcode>" % subcode if subcode else ""
+        subcodes = [subcode] if isinstance(subcode, str) else list(subcode or [])
+        sub = ""
+        for value in reversed(subcodes):
+            sub = "<SOAP-ENV:Subcode><SOAP-ENV:Value>%s</SOAP-ENV:Value>%s</SOAP-ENV:Subcode>" % (value, sub)
         return ("<SOAP-ENV:Fault><SOAP-ENV:Code><SOAP-ENV:Value>SOAP-ENV:%s</SOAP-ENV:Value>%s"
                 "</SOAP-ENV:Code><SOAP-ENV:Reason><SOAP-ENV:Text xml:lang=\"en\">%s</SOAP-ENV:Text>"
                 "</SOAP-ENV:Reason></SOAP-ENV:Fault>") % (code, sub, escape(reason))

@@ -194,7 +194,7 @@ TEST(Search, MalformedAnswersAreIgnored)
         cam("192.0.2.42", {{"raw", "<not xml at all"}}),
         cam("192.0.2.43", {{"raw", std::string(3000, '<')}}),
         cam("192.0.2.44", {{"hardware_scope", false}}),
-        cam("192.0.2.45", {{"types", "tds:Device"}}),
+        cam("192.0.2.45", {{"types", "tds:Device"}, {"match", false}}), // answers though no transmitter
         cam("192.0.2.46", {{"endpoint", "urn:x"}}),
         cam("192.0.2.47", {{"pad_to", 9500}}),                      // a valid answer, too long to take
         cam("192.0.2.48", {{"probes", "first"}, {"pad_to", 9000}}), // exactly the limit: taken

@@ -11,7 +11,7 @@
 #include "IDevice.h"
 #include "IOrvStream.h"
 #include "IOrvandelCameraSDK.h"
-#include "SearchWaiter.h"
+#include "SearchLogin.h"
 #include "SimControl.h"
 #include "TestDisplay.h"
 #include "TestProcess.h"
@@ -63,15 +63,8 @@ TEST(SdkLiveVideo, CameraStreamPlaysIntoAWindowThroughTheStreamManager)
     IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
     IDeviceManager* devices = sdk->GetDeviceManager();
     SearchWaiter waiter;
-    devices->RegisterResponser(&waiter);
-    devices->SetLocalIP("192.0.2.1");
-    devices->StartSearch();
-    ASSERT_TRUE(waiter.Wait(1));
-    IDevice* camera = devices->FindDevice("0012a0000010");
+    IDevice* camera = SearchAndLogIn(devices, waiter, "0012a0000010");
     ASSERT_NE(nullptr, camera);
-    camera->SetUserName("admin");
-    camera->SetPassword("admin");
-    ASSERT_EQ(DEVICE_OK, camera->Login());
     std::string uri;
     ASSERT_EQ(DEVICE_OK, camera->GetStreamUri(0, &uri));
     EXPECT_EQ(kStreamAddress, uri);

@@ -269,7 +269,8 @@ int main(int argc, char** argv)
     for (const Args& call : calls) {
         json line = ops.at(call[0]).run(device, Args(call.begin() + 1, call.end()));
         line["op"] = call[0];
-        std::cout << line.dump() << std::endl;
+        // A camera's name need not be UTF-8: such bytes print as U+FFFD.
+        std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
     }
     DestroyOnvifDevice(device);
     return 0;

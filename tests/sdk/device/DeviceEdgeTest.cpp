@@ -36,7 +36,9 @@ TEST_F(DeviceSimTest, LoginOutcomes)
         Ops ops;
     } cases[] = {
         {"ok", json::object(), "admin", 0, kLoginOps},
-        {"wrong password", json::object(), "wrong", 1, {"GetCapabilities"}},
+        // Cameras give their capabilities to anyone; the name needs the account.
+        {"wrong password", json::object(), "wrong", 2, {"GetCapabilities", "GetHostname"}},
+        {"wrong password, strict camera", {{"strict_auth", true}}, "wrong", 1, {"GetCapabilities"}},
         {"empty name", {{"hostname", ""}}, "admin", 2, {"GetCapabilities", "GetHostname"}},
         {"name write refused",
          Script("SetHostname", kFault),

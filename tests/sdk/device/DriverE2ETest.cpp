@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -89,12 +90,18 @@ std::vector<std::pair<std::string, std::string>> Probe(int waitMs = 700)
     bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     in_addr out = local.sin_addr;
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof out);
+    // Cameras answer a message only once: every Probe has its own identifier.
+    static int sent = 0;
+    char id[16];
+    std::snprintf(id, sizeof id, "%012d", ++sent);
     const std::string probe =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:w=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
         "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
         "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\">"
-        "<e:Header><w:MessageID>uuid:0d1b2c3d-0000-4000-8000-000000000001</w:MessageID>"
+        "<e:Header><w:MessageID>uuid:0d1b2c3d-0000-4000-8000-" +
+        std::string(id) +
+        "</w:MessageID>"
         "<w:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery</w:To>"
         "<w:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</w:Action></e:Header>"
         "<e:Body><d:Probe><d:Types>dn:NetworkVideoTransmitter</d:Types></d:Probe></e:Body></e:Envelope>";
@@ -160,7 +167,8 @@ TEST_F(DeviceSimTest, LoginEndToEnd)
     EXPECT_EQ(ok[3]["result"], 0);
     EXPECT_EQ(Operations("192.0.2.10").size(), 4u); // the second login sent nothing
 
-    EXPECT_EQ(Driver("192.0.2.10", {"Login", "+", "IsLoggedIn"}, {}, "nimda")[0]["result"], 1);
+    // A wrong password: the capabilities come without one, the name does not.
+    EXPECT_EQ(Driver("192.0.2.10", {"Login", "+", "IsLoggedIn"}, {}, "nimda")[0]["result"], DEVICE_ERR_GET_HOSTNAME);
     // A password on the command line is refused, not used.
     const std::string withPassword = std::string(DEVICE_DRIVER) + " --ip 192.0.2.10 --password admin Login 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(withPassword.c_str())), 2);
@@ -185,6 +193,28 @@ TEST_F(DeviceSimTest, HostnameEndToEnd)
     EXPECT_EQ(r[3]["value"], "lobby");
     EXPECT_EQ(r[4]["hostname"], "lobby");
     EXPECT_EQ(State("192.0.2.10")["hostname"], "lobby");
+}
+
+TEST_F(DeviceSimTest, NamesThatAreNotUtf8ArePrinted)
+{
+    // Names that reach the device as bytes that are no UTF-8 (an encoded
+    // surrogate, a code point beyond U+10FFFF): each such byte prints as U+FFFD.
+    const std::string bad3 = "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd";
+    const struct {
+        const char* hex;
+        std::string printed;
+    } cases[] = {{"61eda08062", "a" + bad3 + "b"}, {"61f490808062", "a" + bad3 + "\xef\xbf\xbd" + "b"}};
+    std::vector<json> cameras;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        cameras.push_back(Camera("192.0.2." + std::to_string(10 + i), {{"hostname_hex", cases[i].hex}}));
+    Start(cameras);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].hex);
+        DriverRun r = Driver("192.0.2." + std::to_string(10 + i), {"Login", "+", "GetHostname", "+", "GetBasicInfo"});
+        ASSERT_EQ(r.lines.size(), 3u) << r.err;
+        EXPECT_EQ(r[1]["value"], cases[i].printed);
+        EXPECT_EQ(r[2]["op"], "GetBasicInfo");
+    }
 }
 
 TEST_F(DeviceSimTest, StaticAddressChangeAndRestart)

@@ -7,16 +7,27 @@ using namespace sdk_soap_test;
 
 TEST_F(SimCameraTest, NoUserNameSendsNoSecurityHeader)
 {
-    StartCamera();
+    // A camera strict about its capabilities wants a token: ONVIF's
+    // NotAuthorized fault, a Sender fault.
+    StartCamera({{"strict_auth", true}});
     OnvifDeviceClient c;
     ServiceAddresses a;
-    // The camera wants a token: ONVIF's NotAuthorized fault, a Sender fault.
     EXPECT_EQ(c.GetCapabilities(DeviceUrl().c_str(), &a), SOAP_CLI_FAULT);
     json r = Requests().at(0);
     EXPECT_EQ(r["auth"], "missing");
     EXPECT_EQ(r["body"].get<std::string>().find("Security"), std::string::npos);
     ASSERT_NE(c.proxy()->fault, nullptr);
     EXPECT_NE(std::string(*soap_faultsubcode(c.proxy())).find("NotAuthorized"), std::string::npos);
+}
+
+TEST_F(SimCameraTest, CapabilitiesComeWithoutAToken)
+{
+    StartCamera();
+    OnvifDeviceClient c;
+    ServiceAddresses a;
+    EXPECT_EQ(c.GetCapabilities(DeviceUrl().c_str(), &a), 0);
+    EXPECT_EQ(a.mediaXAddr, "http://" + kCameraIp + "/onvif/media_service");
+    EXPECT_EQ(Requests().at(0)["auth"], "missing");
 }
 
 TEST_F(SimCameraTest, DigestTokensAcceptedEachWithItsOwnNonce)
