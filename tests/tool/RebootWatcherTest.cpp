@@ -170,6 +170,15 @@ TEST_F(RebootWatcherTest, AnAdditionDuringThePauseDoesNotCutItShort)
     timings.rebootWakePause = 1000ms;
     SetToolTimings(timings);
     WatchedClock clock;
+    // The watcher ends before the clock it waits on.
+    struct StopFirst {
+        RebootThread& watcher;
+        ~StopFirst()
+        {
+            watcher.Stop();
+            watcher.JoinWithoutLimit();
+        }
+    } stopFirst{*m_watcher};
     const std::vector<IDevice*> devices = Cameras(2, true);
     m_watcher->Start();
     // The pause follows only a wait on the empty queue. On a busy machine the
