@@ -35,7 +35,9 @@ function(camvane_add_gtest name)
     list(APPEND _properties ENVIRONMENT "${A_ENVIRONMENT}")
   endif()
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_properties})
+  # Listing the cases starts the binary, which on a busy machine under the
+  # sanitizers takes longer than GoogleTest's 5 s default.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${_properties})
   _camvane_tsan_test(${name} "${A_TSAN}" "${A_LABELS}")
 endfunction()
 

@@ -23,7 +23,13 @@ case "${1:-}" in
   *) echo "usage: $0 [--sdk]" >&2; exit 2 ;;
 esac
 bash "$top/scripts/setup.sh"
-bash "$top/scripts/build.sh" "$build" release
+# Only what this run starts, and the libraries those programs load; the test
+# command builds the rest.
+if [ "$mode" = sdk ]; then
+  bash "$top/scripts/build.sh" "$build" release camvane_sdk_search
+else
+  bash "$top/scripts/build.sh" "$build" release Camvane camvane_e2e_demo
+fi
 # The password goes in the environment: on the command line every user of the
 # machine would see it in the process list.
 export CAMVANE_PASSWORD=${CAMVANE_PASSWORD:-admin}

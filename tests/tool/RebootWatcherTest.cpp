@@ -4,11 +4,16 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "DeviceLists.h"
 #include "DeviceMetaType.h"
 #include "FakeCameras.h"
 #include "IDevice.h"
 #include "RebootThread.h"
+#include "ToolClock.h"
 #include "ToolTimings.h"
 
 namespace {
@@ -21,6 +26,59 @@ constexpr auto kGap = 50ms;
 // Scheduling under the sanitizers on a loaded machine; still less than one
 // wake pause, so an extra pause never passes for slack.
 constexpr auto kSlack = 100ms;
+
+// The real clock, watched from the waiting thread: each wait is logged in the
+// fake's call log as it begins ("RebootThread", "Wait", "<ms>"), and how long
+// it really lasted is kept, read on the watcher's own thread around the wait.
+class WatchedClock : public ToolClock {
+public:
+    struct Pause {
+        std::chrono::milliseconds pause;
+        std::chrono::milliseconds lasted{-1}; // -1 while it lasts
+    };
+
+    WatchedClock() { SetToolClock(this); }
+    ~WatchedClock() override { SetToolClock(nullptr); }
+
+    bool WaitUnlessStopped(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                           std::chrono::milliseconds pause, const std::function<bool()>& stopped,
+                           const char* who) override
+    {
+        fakesdk::LogTestEvent(who, "Wait", std::to_string(pause.count()));
+        size_t index = 0;
+        {
+            std::lock_guard<std::mutex> own(m_mutex);
+            index = m_pauses.size();
+            m_pauses.push_back({pause});
+            m_changed.notify_all();
+        }
+        const auto begun = Clock::now();
+        const bool stop = ToolClock::WaitUnlessStopped(lock, condition, pause, stopped, who);
+        const auto lasted = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begun);
+        std::lock_guard<std::mutex> own(m_mutex);
+        m_pauses[index].lasted = lasted;
+        m_changed.notify_all();
+        return stop;
+    }
+
+    std::vector<Pause> Pauses() const
+    {
+        std::lock_guard<std::mutex> own(m_mutex);
+        return m_pauses;
+    }
+
+    // Waits until `done` holds for the pauses so far.
+    bool WaitFor(const std::function<bool(const std::vector<Pause>&)>& done, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> own(m_mutex);
+        return m_changed.wait_for(own, timeout, [&] { return done(m_pauses); });
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Pause> m_pauses;
+};
 
 class RebootWatcherTest : public ::testing::Test {
 protected:
@@ -107,17 +165,71 @@ TEST_F(RebootWatcherTest, CamerasThatDoNotAnswerAreAskedInTurnAfterTheWakePause)
 
 TEST_F(RebootWatcherTest, AnAdditionDuringThePauseDoesNotCutItShort)
 {
+    // A long pause, so that the second camera surely comes while it lasts.
+    ToolTimings timings = CurrentToolTimings();
+    timings.rebootWakePause = 1000ms;
+    SetToolTimings(timings);
+    WatchedClock clock;
+    // The watcher ends before the clock it waits on.
+    struct StopFirst {
+        RebootThread& watcher;
+        ~StopFirst()
+        {
+            watcher.Stop();
+            watcher.JoinWithoutLimit();
+        }
+    } stopFirst{*m_watcher};
     const std::vector<IDevice*> devices = Cameras(2, true);
     m_watcher->Start();
-    std::this_thread::sleep_for(20ms);
-    const auto added = Clock::now();
-    m_watcher->AddDevice(devices[0]);
-    std::this_thread::sleep_for(kWake / 2);
+    // The pause follows only a wait on the empty queue. On a busy machine the
+    // watcher may not have reached that wait when the first camera comes; it
+    // then asks it at once, and the camera is queued again until one addition
+    // finds the watcher waiting.
+    const auto wakePauses = [&](const std::vector<WatchedClock::Pause>& pauses) {
+        return std::count_if(pauses.begin(), pauses.end(),
+                             [&](const WatchedClock::Pause& p) { return p.pause == timings.rebootWakePause; });
+    };
+    size_t answered = 0;
+    while (wakePauses(clock.Pauses()) == 0 && answered < 20) {
+        m_watcher->AddDevice(devices[0]);
+        // Either the pause begins, or the camera is asked and answers, and
+        // the watcher's gap after it ends.
+        ASSERT_TRUE(clock.WaitFor(
+            [&](const std::vector<WatchedClock::Pause>& pauses) {
+                return wakePauses(pauses) > 0 || (fakesdk::CountCalls("SetChanged") > answered && !pauses.empty() &&
+                                                  pauses.back().lasted.count() >= 0);
+            },
+            5s));
+        if (wakePauses(clock.Pauses()) == 0) {
+            answered = fakesdk::CountCalls("SetChanged");
+        }
+    }
+    ASSERT_EQ(wakePauses(clock.Pauses()), 1) << "the watcher never waited on its empty queue";
+    const size_t before = fakesdk::CountCalls("RefreshCapabilities");
+    // The watcher holds its lock until its pause has begun: the addition
+    // lands inside the pause.
     m_watcher->AddDevice(devices[1]);
-    const auto times = CallTimes("RefreshCapabilities", 2, 5s);
-    ASSERT_EQ(times.size(), 2u);
-    EXPECT_GE(times[0].first - added, kWake);
-    EXPECT_GE(times[1].first - added, kWake + kGap); // a poll sees a call late, never early
+    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", before + 2, 10s));
+
+    std::vector<WatchedClock::Pause> pauses = clock.Pauses();
+    const auto wake = std::find_if(pauses.begin(), pauses.end(),
+                                   [&](const WatchedClock::Pause& p) { return p.pause == timings.rebootWakePause; });
+    ASSERT_NE(wake, pauses.end());
+    EXPECT_GE(wake->lasted, timings.rebootWakePause) << "the addition cut the pause short";
+    // In the log: the whole pause, the first camera, the gap, the second.
+    std::vector<std::string> order;
+    bool afterPause = false;
+    for (const fakesdk::Call& call : fakesdk::Calls()) {
+        afterPause = afterPause || (call.op == "Wait" && call.args == std::to_string(timings.rebootWakePause.count()));
+        if (afterPause && (call.op == "Wait" || call.op == "RefreshCapabilities")) {
+            order.push_back(call.op + " " + (call.op == "Wait" ? call.args : call.object));
+        }
+    }
+    ASSERT_GE(order.size(), 4u);
+    order.resize(4);
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Wait 1000", "RefreshCapabilities " + MacOf(0),
+                                        "Wait " + std::to_string(kGap.count()), "RefreshCapabilities " + MacOf(1)}));
 }
 
 TEST_F(RebootWatcherTest, ACameraQueuedTwiceIsSignalledTwice)

@@ -1,6 +1,7 @@
 #include "RebootThread.h"
 
 #include "IDevice.h"
+#include "ToolClock.h"
 #include "ToolTimings.h"
 
 RebootThread g_rebootThread;
@@ -53,7 +54,8 @@ bool RebootThread::StopCheck()
 bool RebootThread::SleepUnlessStopped(std::chrono::milliseconds pause)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_condition.wait_for(lock, pause, [this] { return m_stop; });
+    CurrentToolClock().WaitUnlessStopped(
+        lock, m_condition, pause, [this] { return m_stop; }, "RebootThread");
     return ConsumeStopLocked();
 }
 

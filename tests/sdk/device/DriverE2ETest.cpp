@@ -80,6 +80,15 @@ DriverRun Driver(const std::string& ip, const std::vector<std::string>& calls,
     return run;
 }
 
+// A new MessageID for every Probe: a camera answers a repeated one only once.
+std::string MessageNumber()
+{
+    static int sent = 0;
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%012d", ++sent);
+    return digits;
+}
+
 // Senders of the ProbeMatches that answer one Probe within waitMs, with their XAddrs.
 std::vector<std::pair<std::string, std::string>> Probe(int waitMs = 700)
 {
@@ -90,17 +99,13 @@ std::vector<std::pair<std::string, std::string>> Probe(int waitMs = 700)
     bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
     in_addr out = local.sin_addr;
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &out, sizeof out);
-    // Cameras answer a message only once: every Probe has its own identifier.
-    static int sent = 0;
-    char id[16];
-    std::snprintf(id, sizeof id, "%012d", ++sent);
     const std::string probe =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:w=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
         "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
         "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\">"
         "<e:Header><w:MessageID>uuid:0d1b2c3d-0000-4000-8000-" +
-        std::string(id) +
+        MessageNumber() +
         "</w:MessageID>"
         "<w:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery</w:To>"
         "<w:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</w:Action></e:Header>"
@@ -247,7 +252,7 @@ TEST_F(DeviceSimTest, StaticAddressChangeAndRestart)
 
 TEST_F(DeviceSimTest, DhcpSwitchAndRestart)
 {
-    Start({Camera("192.0.2.11", {{"reboot_needed", true}, {"restart_s", 1.5}, {"dhcp_address", "192.0.2.30"}},
+    Start({Camera("192.0.2.11", {{"reboot_needed", true}, {"restart_s", 3}, {"dhcp_address", "192.0.2.30"}},
                   {{"discovery", {{"delay_ms", 0}}}})});
     DriverRun r = Driver("192.0.2.11", {"Login", "+", "EnableDHCP", "0", "192.0.2.1", "+", "GetNetworkSettings", "+",
                                         "IsChanged", "+", "GetIP"});
@@ -255,14 +260,21 @@ TEST_F(DeviceSimTest, DhcpSwitchAndRestart)
     EXPECT_EQ(r[2]["dhcp"], true);
     EXPECT_EQ(r[3]["value"], true);
     EXPECT_EQ(r[4]["value"], "192.0.2.11"); // the lease is not known yet
-    // Restarting: no answer to a search.
-    EXPECT_TRUE(Probe(400).empty());
+    // Restarting: no answer to a search. The simulator tells whether the
+    // restart lasted the whole search (it keeps the camera at its old address
+    // until it is back up); a busy machine may have spent it on the driver.
+    const bool downBefore = State("192.0.2.11").value("restarting", false);
+    const auto silent = Probe(400);
+    if (downBefore && State("192.0.2.11").value("restarting", false)) {
+        EXPECT_TRUE(silent.empty());
+    }
     std::vector<std::pair<std::string, std::string>> found;
-    auto deadline = Clock::now() + std::chrono::seconds(6);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     while (found.empty() && Clock::now() < deadline)
         found = Probe(300);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].first, "192.0.2.30");
+    EXPECT_EQ(State("192.0.2.30")["restarts"], 1);
     DriverRun again = Driver("192.0.2.30", {"Login", "+", "GetNetworkInfo"}, {"--xaddrs", found[0].second});
     EXPECT_EQ(again[0]["result"], 0);
     EXPECT_EQ(again[1]["result"], 0);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 using namespace sdk_soap_test;
@@ -25,6 +26,15 @@ double PeakMb()
 }
 
 double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor time this thread has used, in seconds: the work of a call made on
+// it, however busy the machine is and however slowly the camera sends.
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 json Flood(size_t bytes, bool compressed)
 {
@@ -53,10 +63,12 @@ protected:
         Login(client);
         DeviceIdentity id;
         double before = PeakMb();
-        auto t0 = Clock::now();
+        const double cpu0 = ThreadCpuSeconds();
         EXPECT_EQ(client.GetDeviceInformation(DeviceUrl().c_str(), &id), SOAP_EOF);
-        double seconds = SecondsSince(t0), grown = PeakMb() - before;
-        EXPECT_LT(seconds, 5.0);
+        double worked = ThreadCpuSeconds() - cpu0, grown = PeakMb() - before;
+        // The answer cut at the limit takes about 0.1 s of it; read or
+        // inflated whole, over 10 s.
+        EXPECT_LT(worked, 2.0) << "s of processor time";
         EXPECT_LT(grown, 64.0) << "MB more at the peak";
         EXPECT_TRUE(id.model.empty());
     }

@@ -30,8 +30,9 @@
 #include "ToolResources.h"
 
 // Qt's X11 plugin and the libraries below it keep their caches for the life
-// of the process; traced with the slow unwinder so that whole stacks show.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+// of the process. Traced with the frame-pointer unwinder, which still reaches
+// their frames: the slow one made the window ten times slower.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=1"; }
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libqxcb.so\nleak:libQt5XcbQpa\nleak:libxcb\nleak:libX11\nleak:libxkbcommon\nleak:libfontconfig\n"
