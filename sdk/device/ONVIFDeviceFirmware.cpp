@@ -1,7 +1,8 @@
-// Firmware upgrade: ask the camera where to upload, wait as it asks (at most
-// as long as the upload may take), upload.
+// Firmware upgrade: check the file, ask the camera where to upload, wait as
+// it asks (at most as long as the upload may take), upload from the file.
 #include "ONVIFDevice.h"
 
+#include "FirmwareFile.h"
 #include "FirmwareUploader.h"
 #include "OnvifDeviceClient.h"
 
@@ -17,6 +18,11 @@ int ONVIFDevice::UpgradeFirmware(std::wstring path)
 
 int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
 {
+    // A camera asked to enter upgrade mode waits for a file: one that is not
+    // there, or empty, must fail before it is asked.
+    FirmwareFile file;
+    if (!file.Open(path))
+        return DEVICE_ERR_UPLOAD_FILE;
     std::string uploadUri;
     int64_t delayMs = 0;
     if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
@@ -25,7 +31,7 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path)
         return DEVICE_ERR_UPLOAD_URI;
     if (int64_t waitMs = FirmwareUploader::UploadDelayMs(delayMs))
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
-    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)
+    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file) != 0)
         return DEVICE_ERR_UPLOAD_FILE;
     return DEVICE_OK;
 }
