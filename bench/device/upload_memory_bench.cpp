@@ -130,11 +130,9 @@ Outcome UpgradeOnce(const std::string& path)
     Outcome out;
     UploadSink sink;
     camvane::test::SimControl sim;
-    sim.SetCameras(json::array({{{"ip", kCameraIp},
-                                 {"soap",
-                                  {{"maker_url", CAMVANE_MAKER_URL},
-                                   {"upload_delay", "PT0S"},
-                                   {"upload_uri", sink.Url()}}}}}));
+    sim.SetCameras(json::array(
+        {{{"ip", kCameraIp},
+          {"soap", {{"maker_url", CAMVANE_MAKER_URL}, {"upload_delay", "PT0S"}, {"upload_uri", sink.Url()}}}}}));
     DiscoverDeviceInfo r;
     r.ip = kCameraIp;
     r.mac = "00120000a001";

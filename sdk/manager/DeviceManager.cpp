@@ -186,8 +186,8 @@ void DeviceManager::ReportRefusedClaim(IDevice* held, const DiscoverDeviceInfo& 
     const std::string kept = held ? held->GetIP() : std::string();
     if (kept == refused.ip)
         return; // the same device answering both searches
-    std::fprintf(stderr, "camvane: MAC %s claimed by a second address: kept %s, refused %s\n", Printable(refused.mac).c_str(),
-                 kept.c_str(), refused.ip.c_str());
+    std::fprintf(stderr, "camvane: MAC %s claimed by a second address: kept %s, refused %s\n",
+                 Printable(refused.mac).c_str(), kept.c_str(), refused.ip.c_str());
 }
 
 void DeviceManager::RegisterResponser(IDiscoverResponser* responser)

@@ -157,9 +157,12 @@ int EnvelopeFaultResult(const char* code)
         const char* code;
         int result;
     } kCodes[] = {
-        {"SOAP-ENV:Sender", SOAP_CLI_FAULT},          {"SOAP-ENV:Client", SOAP_CLI_FAULT},
-        {"SOAP-ENV:Receiver", SOAP_SVR_FAULT},        {"SOAP-ENV:Server", SOAP_SVR_FAULT},
-        {"SOAP-ENV:MustUnderstand", SOAP_MUSTUNDERSTAND}, {"SOAP-ENV:VersionMismatch", SOAP_VERSIONMISMATCH},
+        {"SOAP-ENV:Sender", SOAP_CLI_FAULT},
+        {"SOAP-ENV:Client", SOAP_CLI_FAULT},
+        {"SOAP-ENV:Receiver", SOAP_SVR_FAULT},
+        {"SOAP-ENV:Server", SOAP_SVR_FAULT},
+        {"SOAP-ENV:MustUnderstand", SOAP_MUSTUNDERSTAND},
+        {"SOAP-ENV:VersionMismatch", SOAP_VERSIONMISMATCH},
     };
     for (const auto& entry : kCodes)
         if (code && std::strcmp(code, entry.code) == 0)

@@ -94,8 +94,8 @@ TEST(ParseProbeMatch, Table)
     const Case cases[] = {
         {"types without Transmitter", with([](Answer& a) { a.types = "tds:Device"; }), false, "", "", ""},
         {"Transmitter anywhere in the types",
-         with([](Answer& a) { a.types = "tds:Device dn:NetworkVideoTransmitter"; }), true, "0012ABcd1415",
-         "Front Door", "http://192.0.2.10/onvif/device_service"},
+         with([](Answer& a) { a.types = "tds:Device dn:NetworkVideoTransmitter"; }), true, "0012ABcd1415", "Front Door",
+         "http://192.0.2.10/onvif/device_service"},
         {"uuid endpoint, no MAC scope", with([&](Answer& a) { a.scopes = hw; }), true, "00121314151a", "",
          "http://192.0.2.10/onvif/device_service"},
         {"short endpoint address beats the MAC scope", with([](Answer& a) { a.address = "urn:x:12345"; }), false, "",
@@ -136,19 +136,19 @@ TEST(ParseProbeMatch, ScopeValuesArePercentDecoded)
         const char* shown;
     } cases[] = {
         {"Front%20Door", "Front Door"},
-        {"Caf%C3%A9%20%E6%9D%B1", "Caf\xC3\xA9 \xE6\x9D\xB1"},     // UTF-8 escapes, upper case hex
-        {"caf%c3%a9", "caf\xC3\xA9"},                              // lower case hex
-        {"100%25", "100%"},                                         // an escaped "%"
+        {"Caf%C3%A9%20%E6%9D%B1", "Caf\xC3\xA9 \xE6\x9D\xB1"}, // UTF-8 escapes, upper case hex
+        {"caf%c3%a9", "caf\xC3\xA9"},                          // lower case hex
+        {"100%25", "100%"},                                    // an escaped "%"
         {"Plain", "Plain"},
-        {"Gate%2", "Gate%2"},                                       // cut escape
+        {"Gate%2", "Gate%2"}, // cut escape
         {"Gate%", "Gate%"},
-        {"Gate%zz1", "Gate%zz1"},                                   // not hex
-        {"Gate%20%G0", "Gate%20%G0"},                               // one bad escape keeps all raw
-        {"Caf%E9", "Caf%E9"},                                       // Latin-1, not UTF-8
-        {"%C0%AF", "%C0%AF"},                                       // overlong form
-        {"%ED%A0%80", "%ED%A0%80"},                                 // a surrogate
-        {"Cut%00Here", "Cut%00Here"},                               // a NUL would cut the name
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},                             // raw UTF-8 stays
+        {"Gate%zz1", "Gate%zz1"},       // not hex
+        {"Gate%20%G0", "Gate%20%G0"},   // one bad escape keeps all raw
+        {"Caf%E9", "Caf%E9"},           // Latin-1, not UTF-8
+        {"%C0%AF", "%C0%AF"},           // overlong form
+        {"%ED%A0%80", "%ED%A0%80"},     // a surrogate
+        {"Cut%00Here", "Cut%00Here"},   // a NUL would cut the name
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"}, // raw UTF-8 stays
     };
     for (const Case& c : cases) {
         Answer a;

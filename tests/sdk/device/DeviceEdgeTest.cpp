@@ -495,8 +495,7 @@ TEST_F(DeviceSimTest, MaskThatIsNoMaskLeavesTheCameraAlone)
         SCOPED_TRACE(mask);
         Clear();
         bool reboot = false;
-        EXPECT_EQ(d->SetNetwork("192.0.2.1", false, "192.0.2.20", mask, "192.0.2.1", &reboot),
-                  DEVICE_ERR_SET_NETWORK);
+        EXPECT_EQ(d->SetNetwork("192.0.2.1", false, "192.0.2.20", mask, "192.0.2.1", &reboot), DEVICE_ERR_SET_NETWORK);
         EXPECT_TRUE(Requests().empty());
         EXPECT_EQ(State(kIp)["prefix_length"], 24);
         EXPECT_EQ(d->GetIP(), kIp);

@@ -145,9 +145,9 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
 // the manual address is left out and DHCP is still switched on.
 TEST_F(SimCameraTest, MaskThatIsNoMaskIsRefused)
 {
-    const std::vector<std::string> masks = {"255.255.255",  "255.0.255.0",      "192.0.2.300", "0.0.0.0",
-                                            "not a mask",   "",                 "255.255.255.0 ", "0xffffff00",
-                                            "255.255.255.1", "255.255.0255.0", "255.255.255.0.0"};
+    const std::vector<std::string> masks = {
+        "255.255.255",    "255.0.255.0", "192.0.2.300",   "0.0.0.0",        "not a mask",     "",
+        "255.255.255.0 ", "0xffffff00",  "255.255.255.1", "255.255.0255.0", "255.255.255.0.0"};
     for (const std::string& mask : masks) {
         SCOPED_TRACE("\"" + mask + "\"");
         StartCamera();
