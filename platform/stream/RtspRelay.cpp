@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <system_error>
 
 #include "RtspMessageBound.h"
 
