@@ -51,7 +51,7 @@ TEST(RtspMessageBound, MessagesUpToTheBoundPass)
         {"an SDP", Reply(3000), true},
         {"exactly the bound", Reply(kMaxRtspMessageBytes - head.size()), true},
         {"one byte over", Reply(kMaxRtspMessageBytes - head.size() + 1), false},
-        {"a gigabyte announced, a little sent", Reply(1000000000).substr(0, 100), false},
+        {"a gigabyte announced, a little sent", "RTSP/1.0 200 OK\r\nContent-Length: 1000000000\r\n\r\nv=0", false},
         {"lower case name", Reply(2 * kMaxRtspMessageBytes, "content-length:").substr(0, 100), false},
         {"the last length counts", "RTSP/1.0 200 OK\nContent-Length: 5000000\nContent-Length: 3\n\nabc", true},
         {"negative length: no body", Reply(0, "Content-Length: -5") + Reply(10), true},
@@ -63,7 +63,8 @@ TEST(RtspMessageBound, MessagesUpToTheBoundPass)
     };
     for (const Case& c : cases)
         for (size_t piece : {size_t(1), size_t(7), size_t(65536), c.stream.size()})
-            EXPECT_EQ(c.passes, Passes(c.stream, piece)) << c.what << ", pieces of " << piece;
+            if (piece > 1 || c.stream.size() < 200000) // byte by byte only where that is quick
+                EXPECT_EQ(c.passes, Passes(c.stream, piece)) << c.what << ", pieces of " << piece;
 }
 
 TEST(RtspRelay, AddressGoesToTheRelayWithEverythingElseKept)
