@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -277,8 +278,9 @@ TEST_F(StreamServerTest, CredentialsNeverLogged)
     const std::string log = capture.Finish();
     av_log_set_level(oldLevel);
 
-    // The log was really written, and requests with credentials were in it.
-    EXPECT_NE(log.find("DESCRIBE rtsp://127.0.0.1:8554/h265"), std::string::npos);
+    // The log was really written, and requests with credentials were in it
+    // (sent to the loopback relay that bounds the server's answers).
+    EXPECT_TRUE(std::regex_search(log, std::regex("DESCRIBE rtsp://127\\.0\\.0\\.1:[0-9]+/h265 RTSP/1\\.0")));
     EXPECT_NE(log.find("Authorization: <hidden>"), std::string::npos);
     EXPECT_NE(log.find("cannot play rtsp://127.0.0.1:8554/h264"), std::string::npos);
     for (const std::string& secret : {std::string(kUser), std::string(kPassword), std::string("p%40ss"),
