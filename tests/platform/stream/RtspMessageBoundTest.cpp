@@ -63,8 +63,9 @@ TEST(RtspMessageBound, MessagesUpToTheBoundPass)
     };
     for (const Case& c : cases)
         for (size_t piece : {size_t(1), size_t(7), size_t(65536), c.stream.size()})
-            if (piece > 1 || c.stream.size() < 200000) // byte by byte only where that is quick
+            if (piece > 1 || c.stream.size() < 200000) { // byte by byte only where that is quick
                 EXPECT_EQ(c.passes, Passes(c.stream, piece)) << c.what << ", pieces of " << piece;
+            }
 }
 
 TEST(RtspRelay, AddressGoesToTheRelayWithEverythingElseKept)
