@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PeerAddress.h"
+#include "ScopeValue.h"
 #include "XmlElement.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr std::string_view kScopePrefix = "onvif://www.onvif.org/";
 
 // The value of one scope ("<prefix>MAC/..." etc.): up to the next white space
-// or "<", or the end of the list.
+// or "<", or the end of the list; percent-decoded where that gives UTF-8 text.
 bool FindScope(std::string_view scopes, std::string_view kind, std::string* value)
 {
     std::string full(kScopePrefix);
@@ -20,7 +21,7 @@ bool FindScope(std::string_view scopes, std::string_view kind, std::string* valu
         return false;
     std::string_view rest = scopes.substr(at + full.size());
     size_t end = rest.find_first_of(" \t\r\n<");
-    value->assign(rest.substr(0, end));
+    *value = DecodedScopeValue(rest.substr(0, end));
     return true;
 }
 

@@ -10,7 +10,7 @@ struct DiscoverDeviceInfo {
     std::string mac;             // normally 12 hexadecimal digits, no separators
     std::string model;           // hardware (model) name
     int32_t reserved = 0;        // always 0
-    std::string name;            // the device's name scope, as announced
+    std::string name;            // its name (a name scope percent-decoded when that gives UTF-8)
     std::string xaddrs;          // service addresses exactly as announced (blank separated)
     bool sameSegment = false;    // reachable directly from the local interface
     bool supportsPubKey = false; // wants address assignment encrypted with its key

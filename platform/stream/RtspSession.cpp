@@ -1,5 +1,7 @@
 #include "RtspSession.h"
 
+#include "RtspRelay.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
@@ -11,6 +13,7 @@ namespace {
 
 // Longest wait for any one socket operation of a server that went quiet.
 constexpr const char* kSocketTimeoutMicros = "5000000";
+constexpr int kConnectTimeoutMs = 5000;
 
 } // namespace
 
@@ -27,6 +30,17 @@ int RtspSession::Open(const std::string& url)
     context_->interrupt_callback.callback = abort_;
     context_->interrupt_callback.opaque = opaque_;
 
+    // rtsps is encrypted end to end and is read as it comes.
+    std::string target = url, host, port, relayed;
+    if (RelayedAddress(url, 0, &relayed, &host, &port)) {
+        relay_ = std::make_unique<RtspRelay>();
+        if (!relay_->Start(host, port, kConnectTimeoutMs) ||
+            !RelayedAddress(url, relay_->Port(), &target, &host, &port)) {
+            Close();
+            return AVERROR(EAGAIN);
+        }
+    }
+
     AVDictionary* options = nullptr;
     av_dict_set(&options, "rtsp_transport", "tcp", 0);
     av_dict_set(&options, "allowed_media_types", "video", 0);
@@ -35,11 +49,13 @@ int RtspSession::Open(const std::string& url)
     av_dict_set(&options, "protocol_whitelist", "rtsp,rtsps,tcp,tls", 0);
     av_dict_set(&options, "format_whitelist", "rtsp", 0);
     const AVInputFormat* rtsp = av_find_input_format("rtsp");
-    int err = rtsp ? avformat_open_input(&context_, url.c_str(), rtsp, &options) : AVERROR_DEMUXER_NOT_FOUND;
+    int err = rtsp ? avformat_open_input(&context_, target.c_str(), rtsp, &options) : AVERROR_DEMUXER_NOT_FOUND;
     av_dict_free(&options);
     if (err < 0) {
         // avformat_open_input frees the context on failure.
         context_ = nullptr;
+        err = Failure(err);
+        Close();
         return err;
     }
 
@@ -71,17 +87,20 @@ int RtspSession::ReadVideoPacket(AVPacket* packet)
     for (;;) {
         const int err = av_read_frame(context_, packet);
         if (err < 0)
-            return err;
+            return Failure(err);
         if (packet->stream_index == videoIndex_)
             return 0;
         av_packet_unref(packet);
     }
 }
 
+int RtspSession::Failure(int error) const { return relay_ && relay_->Overflowed() ? AVERROR(EMSGSIZE) : error; }
+
 void RtspSession::Close()
 {
     if (context_)
-        avformat_close_input(&context_);
+        avformat_close_input(&context_); // its goodbye still goes through the relay
+    relay_.reset();
     videoIndex_ = -1;
 }
 

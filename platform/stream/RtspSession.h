@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 struct AVFormatContext;
@@ -7,6 +8,8 @@ struct AVPacket;
 struct AVCodecParameters;
 
 namespace orvstream {
+
+class RtspRelay;
 
 // The receiving side of one stream: libavformat's RTSP client over TCP,
 // limited to the RTSP protocols, video only.
@@ -22,20 +25,26 @@ public:
     RtspSession& operator=(const RtspSession&) = delete;
 
     // Connects and sets up the first H.264 or H.265 video stream. Returns 0 or
-    // a negative AVERROR code (AVERROR_DECODER_NOT_FOUND: no such stream).
+    // a negative AVERROR code (AVERROR_DECODER_NOT_FOUND: no such stream,
+    // AVERROR(EMSGSIZE): the server sent a message over kMaxRtspMessageBytes).
+    // Plain rtsp goes through an RtspRelay, which holds every message of the
+    // server to that bound, while setting up and while playing.
     int Open(const std::string& url);
     const AVCodecParameters* VideoParameters() const;
     // Next packet of the video stream (others are skipped); AVERROR code on
-    // the end of the stream or an error.
+    // the end of the stream or an error (AVERROR(EMSGSIZE) as for Open).
     int ReadVideoPacket(AVPacket* packet);
     // Says goodbye to the server (TEARDOWN) and frees everything.
     void Close();
 
 private:
+    int Failure(int error) const;
+
     AbortCheck abort_;
     void* opaque_;
     AVFormatContext* context_ = nullptr;
     int videoIndex_ = -1;
+    std::unique_ptr<RtspRelay> relay_;
 };
 
 } // namespace orvstream

@@ -1,7 +1,8 @@
-// Firmware upgrade: ask the camera where to upload, wait as it asks (at most
-// as long as the upload may take), upload.
+// Firmware upgrade: check the file, ask the camera where to upload, wait as
+// it asks (at most as long as the upload may take), upload from the file.
 #include "ONVIFDevice.h"
 
+#include "FirmwareFile.h"
 #include "FirmwareUploader.h"
 #include "OnvifDeviceClient.h"
 
@@ -44,6 +45,11 @@ bool WaitUnlessStopped(int64_t waitMs, const std::function<bool()>& stopAsked)
 
 int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked)
 {
+    // A camera asked to enter upgrade mode waits for a file: one that is not
+    // there, or empty, must fail before it is asked.
+    FirmwareFile file;
+    if (!file.Open(path))
+        return DEVICE_ERR_UPLOAD_FILE;
     std::string uploadUri;
     int64_t delayMs = 0;
     if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
@@ -53,7 +59,7 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function
     // A stop during the camera's requested delay sends nothing at all.
     if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
         return DEVICE_ERR_UPLOAD_FILE;
-    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, path) != 0)
+    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file) != 0)
         return DEVICE_ERR_UPLOAD_FILE;
     return DEVICE_OK;
 }

@@ -1,10 +1,32 @@
 #include "DeviceManager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "IDevice.h"
 #include "IDiscoverResponser.h"
 #include "SocketLayer.h"
+
+namespace {
+
+// A MAC text from the network, safe for a terminal: bytes outside printable
+// ASCII as \xNN.
+std::string Printable(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 DeviceManager::DeviceManager(const DeviceBackends& backends) : m_backends(backends) { StartSocketLayer(); }
 
@@ -131,8 +153,10 @@ void DeviceManager::OnDeviceFound(DiscoverDeviceInfo* info)
 
     auto make = [&]() { return m_backends.createDevice ? m_backends.createDevice(*info) : nullptr; };
     if (info->sameSegment) {
-        if (m_sameSegmentDevices.count(info->mac))
-            return; // the first answer wins
+        if (auto held = m_sameSegmentDevices.find(info->mac); held != m_sameSegmentDevices.end()) {
+            ReportRefusedClaim(held->second, *info); // the first answer wins
+            return;
+        }
         for (const auto& entry : m_sameSegmentDevices)
             if (entry.second && entry.second->GetIP() == info->ip)
                 return;
@@ -146,10 +170,24 @@ void DeviceManager::OnDeviceFound(DiscoverDeviceInfo* info)
             m_sameSegmentDevices[info->mac] = device;
         return;
     }
-    if (m_diffSegmentDevices.count(info->mac) || m_sameSegmentDevices.count(info->mac))
-        return;
+    for (DeviceMap* map : {&m_sameSegmentDevices, &m_diffSegmentDevices})
+        if (auto held = map->find(info->mac); held != map->end()) {
+            ReportRefusedClaim(held->second, *info);
+            return;
+        }
     if (IDevice* device = make())
         m_diffSegmentDevices[info->mac] = device;
+}
+
+void DeviceManager::ReportRefusedClaim(IDevice* held, const DiscoverDeviceInfo& refused)
+{
+    // Any host on the link can answer with a camera's MAC; whoever answers
+    // first holds the row, so the user is told when someone else tried too.
+    const std::string kept = held ? held->GetIP() : std::string();
+    if (kept == refused.ip)
+        return; // the same device answering both searches
+    std::fprintf(stderr, "camvane: MAC %s claimed by a second address: kept %s, refused %s\n",
+                 Printable(refused.mac).c_str(), kept.c_str(), refused.ip.c_str());
 }
 
 void DeviceManager::RegisterResponser(IDiscoverResponser* responser)

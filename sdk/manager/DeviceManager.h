@@ -34,6 +34,9 @@ private:
     static void MdnsDoneCallback(void* user, int count);
     static void OnvifDoneCallback(void* user, int count);
     void OnDeviceFound(DiscoverDeviceInfo* info);
+    // One line on standard error when a record is refused because another
+    // address already holds its MAC.
+    void ReportRefusedClaim(IDevice* held, const DiscoverDeviceInfo& refused);
     void OnSearchDone(int which);
     void TellListeners();
     void StartOnvifSearch();

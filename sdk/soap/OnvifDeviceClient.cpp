@@ -3,9 +3,7 @@
 #include "RequestText.h"
 #include "soapDeviceBindingProxy.h"
 
-#include <arpa/inet.h>
-
-#include <bitset>
+#include "SubnetMask.h"
 
 using orv::soap::RequestText;
 
@@ -140,15 +138,6 @@ int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, std::vector<Ne
     return 0;
 }
 
-int OnvifDeviceClient::PrefixLength(const std::string& mask)
-{
-    in_addr addr{};
-    uint32_t bits = 0xFFFFFFFFu;
-    if (inet_pton(AF_INET, mask.c_str(), &addr) == 1)
-        bits = ntohl(addr.s_addr);
-    return static_cast<int>(std::bitset<32>(bits).count());
-}
-
 int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, NetworkInterfaceRecord* first)
 {
     std::vector<NetworkInterfaceRecord> interfaces;
@@ -203,6 +192,12 @@ int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const std::stri
 int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask,
                                         std::string gateway, bool* rebootNeeded)
 {
+    // A mask that is not one would reach the camera as some prefix length and
+    // cut it off its subnet: refused before anything is sent. Under DHCP the
+    // camera ignores the manual address, which is then left out instead.
+    const std::optional<int> prefix = ContiguousMaskPrefix(mask);
+    if (!prefix && !dhcp)
+        return -5;
     NetworkInterfaceRecord first;
     if (int rc = ReadFirstInterface(endpoint, &first))
         return rc;
@@ -215,8 +210,10 @@ int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::st
     InterfaceChange change;
     change.dhcp = dhcp;
     change.mtu = first.mtu;
-    change.address = ip; // sent also when DHCP is asked for
-    change.prefixLength = PrefixLength(mask);
+    if (prefix) {
+        change.address = ip; // sent also when DHCP is asked for
+        change.prefixLength = *prefix;
+    }
     return SendInterfaceChange(endpoint, *first.token, change, rebootNeeded);
 }
 

@@ -32,7 +32,9 @@ public:
     int SetHostname(const char* endpoint, const char* name);
     // Every interface of the answer, in its order.
     int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);
-    // -2 interfaces not read, -3 none reported, -4 first has no token.
+    // -2 interfaces not read, -3 none reported, -4 first has no token, -5 a
+    // static address whose mask is not a contiguous dotted IPv4 mask (nothing
+    // sent then; with DHCP such a mask only leaves the manual address out).
     int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask, std::string gateway,
                          bool* rebootNeeded);
     int SwitchToDhcp(const char* endpoint, bool* rebootNeeded);
@@ -48,9 +50,6 @@ public:
     int SystemReboot(const char* endpoint);
     // -1 when the answer has no (or an empty) upload address.
     int StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri, int64_t* uploadDelayMs);
-
-    // Bits set in a dotted IPv4 mask; text that is no address counts as 32.
-    static int PrefixLength(const std::string& mask);
 
 private:
     // What SetNetworkInterfaces sends besides the token: the interface and

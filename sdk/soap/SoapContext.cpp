@@ -147,6 +147,29 @@ std::optional<uint32_t> CharacterReference(const std::string& xml, size_t at)
     return static_cast<uint32_t>(value);
 }
 
+// gSOAP's result for a SOAP Fault of the envelope's code local, given as it
+// holds the code: a qualified name whose prefix is our table's name for the
+// envelope namespace, whatever prefix the camera bound to it. 0 for a code
+// gSOAP has no result of its own for.
+int EnvelopeFaultResult(const char* code)
+{
+    static const struct {
+        const char* code;
+        int result;
+    } kCodes[] = {
+        {"SOAP-ENV:Sender", SOAP_CLI_FAULT},
+        {"SOAP-ENV:Client", SOAP_CLI_FAULT},
+        {"SOAP-ENV:Receiver", SOAP_SVR_FAULT},
+        {"SOAP-ENV:Server", SOAP_SVR_FAULT},
+        {"SOAP-ENV:MustUnderstand", SOAP_MUSTUNDERSTAND},
+        {"SOAP-ENV:VersionMismatch", SOAP_VERSIONMISMATCH},
+    };
+    for (const auto& entry : kCodes)
+        if (code && std::strcmp(code, entry.code) == 0)
+            return entry.result;
+    return 0;
+}
+
 } // namespace
 
 bool AnswerTextIntact(struct soap* ctx)
@@ -187,6 +210,16 @@ void InitClientContext(struct soap* ctx, ContextState* state)
 
 int CheckAnswer(struct soap* ctx, int rc)
 {
+    if (rc == SOAP_FAULT) {
+        // gSOAP reads the fault code as a qualified name, but then compares
+        // it with the prefix bound in the answer: a camera that writes
+        // env:Sender or s:Sender, with no SOAP-ENV prefix of its own, gets
+        // the plain fault result instead of the one SOAP-ENV:Sender gets.
+        const char** code = soap_faultcode(ctx);
+        if (int result = EnvelopeFaultResult(code ? *code : nullptr))
+            return ctx->error = result;
+        return rc;
+    }
     ContextState* state = StateOf(ctx);
     if (rc != SOAP_OK || !state || BodyHasElement(state->answerStart))
         return rc;

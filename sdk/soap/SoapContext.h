@@ -53,7 +53,9 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
                     int sendTimeout, int receiveTimeout, const std::string& userName, const std::string& password);
 
 // gSOAP 2.8 takes an answer whose SOAP Body is empty for a successful call.
-// With no response element there is no answer: SOAP_NO_TAG then, else rc.
+// With no response element there is no answer: SOAP_NO_TAG then. A SOAP
+// Fault gets the result of its code whatever prefix the camera bound to the
+// envelope namespace (Sender and Client SOAP_CLI_FAULT, and so on). Else rc.
 int CheckAnswer(struct soap* ctx, int rc);
 
 // Whether the texts of the last answer reached the caller as the camera sent

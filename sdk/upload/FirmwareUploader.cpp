@@ -1,43 +1,15 @@
 #include "FirmwareUploader.h"
 
+#include "FirmwareFile.h"
 #include "UploadCursor.h"
-#include "WidePath.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-
-// The whole file, or false when it cannot be opened or read whole (a file
-// that shrinks while read must not go out padded with zeros).
-bool ReadWholeFile(const std::wstring& path, std::vector<char>* bytes)
-{
-    std::string name;
-    if (!orv::upload::WidePathToUtf8(path, &name))
-        return false;
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
-    if (!file)
-        return false;
-    struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        return false; // a directory or device has no length to send
-    if (std::fseek(file.get(), 0, SEEK_END) != 0)
-        return false;
-    long length = std::ftell(file.get());
-    if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0)
-        return false;
-    bytes->assign(static_cast<size_t>(length), '\0');
-    return std::fread(bytes->data(), 1, bytes->size(), file.get()) == bytes->size();
-}
 
 // The camera's answer is of no use to us and must not reach standard output.
 size_t DropAnswer(char*, size_t size, size_t count, void*) { return size * count; }
@@ -72,9 +44,16 @@ int64_t FirmwareUploader::UploadDelayMs(int64_t askedMs)
 
 int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)
 {
-    std::vector<char> bytes;
-    if (!ReadWholeFile(path, &bytes))
+    FirmwareFile file;
+    if (!file.Open(path))
         return kUploadNoFile;
+    return UploadFirmwareFile(url, file);
+}
+
+int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& file)
+{
+    if (!file.handle() || file.length() <= 0)
+        return kUploadNoFile; // a 0-byte upload is never a success
 
     // The header list must outlive the handle: declared first, freed last.
     std::unique_ptr<curl_slist, ListDeleter> headers;
@@ -93,13 +72,13 @@ int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)
         headers.reset(grown);
     }
     UploadCursor cursor;
-    cursor.next = bytes.data();
-    cursor.left = static_cast<int64_t>(bytes.size());
+    cursor.file = file.handle();
+    cursor.left = file.length();
 
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(file.length()));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(h, CURLOPT_READFUNCTION, UploadReadCallback);
     curl_easy_setopt(h, CURLOPT_READDATA, &cursor);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class FirmwareFile;
+
 // Sends firmware files to cameras with libcurl, whose global state it sets up
 // once per process. Uploads share nothing and may run on several threads
 // (include/THREADS.md).
@@ -12,15 +14,18 @@ public:
         kUploadOk = 0,
         kUploadTransferFailed = -1, // libcurl error or an HTTP error status
         kUploadNoHandle = -2,
-        kUploadNoFile = -5, // not opened or not read whole
+        kUploadNoFile = -5, // not opened, empty, or not read whole
     };
 
     // Made on first use (thread-safe), never destroyed.
     static FirmwareUploader* GetInstance();
 
     // One POST of the file's raw bytes to url (http or https only; redirects
-    // are not followed). The camera's answer is read and dropped.
+    // are not followed), read from the file as they are sent. The camera's
+    // answer is read and dropped.
     int UploadFirmwareFile(std::string url, std::wstring path);
+    // The same for a file opened before (from where it stands: its start).
+    int UploadFirmwareFile(const std::string& url, FirmwareFile& file);
 
     // Seconds the whole transfer may take.
     static constexpr long kTransferTimeoutSeconds = 300;

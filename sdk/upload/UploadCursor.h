@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
-// Where the read callback of one transfer stands in the file's copy.
+// Where the read callback of one transfer stands in the file.
 struct UploadCursor {
-    const char* next = nullptr;
-    int64_t left = 0;
+    FILE* file = nullptr;
+    int64_t left = 0; // bytes still to send
 };
 
-// libcurl read callback: hands out up to size * count bytes from the cursor
-// and advances it; 0 ends the body.
+// libcurl read callback: reads up to size * count bytes of the file at the
+// cursor and counts them off; 0 ends the body. A file that ends before its
+// length was sent aborts the transfer: it must not go out cut or padded.
 size_t UploadReadCallback(char* buffer, size_t size, size_t count, void* cursor);

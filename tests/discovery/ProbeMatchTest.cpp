@@ -71,7 +71,7 @@ TEST(ParseProbeMatch, AcceptedAnswerFields)
     EXPECT_TRUE(Accepted(f));
     EXPECT_EQ("0012ABcd1415", f.mac); // colons gone, case kept
     EXPECT_EQ("Orvandel-IPC2130", f.model);
-    EXPECT_EQ("Front%20Door", f.name); // no percent decoding
+    EXPECT_EQ("Front Door", f.name); // percent-decoded
     EXPECT_EQ("http://192.0.2.10/onvif/device_service", f.xaddrs);
 }
 
@@ -94,8 +94,8 @@ TEST(ParseProbeMatch, Table)
     const Case cases[] = {
         {"types without Transmitter", with([](Answer& a) { a.types = "tds:Device"; }), false, "", "", ""},
         {"Transmitter anywhere in the types",
-         with([](Answer& a) { a.types = "tds:Device dn:NetworkVideoTransmitter"; }), true, "0012ABcd1415",
-         "Front%20Door", "http://192.0.2.10/onvif/device_service"},
+         with([](Answer& a) { a.types = "tds:Device dn:NetworkVideoTransmitter"; }), true, "0012ABcd1415", "Front Door",
+         "http://192.0.2.10/onvif/device_service"},
         {"uuid endpoint, no MAC scope", with([&](Answer& a) { a.scopes = hw; }), true, "00121314151a", "",
          "http://192.0.2.10/onvif/device_service"},
         {"short endpoint address beats the MAC scope", with([](Answer& a) { a.address = "urn:x:12345"; }), false, "",
@@ -107,8 +107,8 @@ TEST(ParseProbeMatch, Table)
          "http://192.0.2.10/onvif/device_service"},
         {"no Scopes", with([](Answer& a) { a.scopes = ""; }), false, "00121314151a", "", ""},
         {"empty XAddrs", with([](Answer& a) { a.xaddrs = "<d:XAddrs></d:XAddrs>"; }), true, "0012ABcd1415",
-         "Front%20Door", ""},
-        {"no XAddrs", with([](Answer& a) { a.xaddrs = ""; }), true, "0012ABcd1415", "Front%20Door", ""},
+         "Front Door", ""},
+        {"no XAddrs", with([](Answer& a) { a.xaddrs = ""; }), true, "0012ABcd1415", "Front Door", ""},
         {"scopes split by new lines", with([&](Answer& a) { a.scopes = hw + "\n onvif://www.onvif.org/name/N1\n"; }),
          true, "00121314151a", "N1", "http://192.0.2.10/onvif/device_service"},
         {"only the first ProbeMatch", with([](Answer& a) {
@@ -116,7 +116,7 @@ TEST(ParseProbeMatch, Table)
                             "ffffffffffff</a:Address></a:EndpointReference><d:Types>dn:NetworkVideoTransmitter"
                             "</d:Types><d:Scopes>onvif://www.onvif.org/hardware/Other</d:Scopes></d:ProbeMatch>";
          }),
-         true, "0012ABcd1415", "Front%20Door", "http://192.0.2.10/onvif/device_service"},
+         true, "0012ABcd1415", "Front Door", "http://192.0.2.10/onvif/device_service"},
     };
     for (const Case& c : cases) {
         ProbeMatchFields f = Parse(c.answer.Text());
@@ -124,6 +124,40 @@ TEST(ParseProbeMatch, Table)
         EXPECT_EQ(c.mac, f.mac) << c.what;
         EXPECT_EQ(c.name, f.name) << c.what;
         EXPECT_EQ(c.xaddrs, f.xaddrs) << c.what;
+    }
+}
+
+// Scope values are URI text: percent-decoded as UTF-8 where that is what
+// they hold, else kept as sent.
+TEST(ParseProbeMatch, ScopeValuesArePercentDecoded)
+{
+    struct Case {
+        const char* name; // as sent
+        const char* shown;
+    } cases[] = {
+        {"Front%20Door", "Front Door"},
+        {"Caf%C3%A9%20%E6%9D%B1", "Caf\xC3\xA9 \xE6\x9D\xB1"}, // UTF-8 escapes, upper case hex
+        {"caf%c3%a9", "caf\xC3\xA9"},                          // lower case hex
+        {"100%25", "100%"},                                    // an escaped "%"
+        {"Plain", "Plain"},
+        {"Gate%2", "Gate%2"}, // cut escape
+        {"Gate%", "Gate%"},
+        {"Gate%zz1", "Gate%zz1"},       // not hex
+        {"Gate%20%G0", "Gate%20%G0"},   // one bad escape keeps all raw
+        {"Caf%E9", "Caf%E9"},           // Latin-1, not UTF-8
+        {"%C0%AF", "%C0%AF"},           // overlong form
+        {"%ED%A0%80", "%ED%A0%80"},     // a surrogate
+        {"Cut%00Here", "Cut%00Here"},   // a NUL would cut the name
+        {"Caf\xC3\xA9", "Caf\xC3\xA9"}, // raw UTF-8 stays
+    };
+    for (const Case& c : cases) {
+        Answer a;
+        a.scopes = std::string("onvif://www.onvif.org/hardware/Orvandel%2DX1 onvif://www.onvif.org/name/") + c.name +
+                   " onvif://www.onvif.org/MAC/00%3A12%3Aab%3Acd%3A14%3A15";
+        ProbeMatchFields f = Parse(a.Text());
+        EXPECT_EQ(c.shown, f.name) << c.name;
+        EXPECT_EQ("Orvandel-X1", f.model) << c.name;
+        EXPECT_EQ("0012abcd1415", f.mac) << c.name;
     }
 }
 

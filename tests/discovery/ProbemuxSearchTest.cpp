@@ -96,7 +96,7 @@ TEST(Search, CameraAnsweringBothProbesIsReportedTwice)
         EXPECT_EQ("192.0.2.10", d.ip);
         EXPECT_EQ("0012aabbccdd", d.mac);
         EXPECT_EQ("Orvandel-IPC2130", d.model);
-        EXPECT_EQ("Front%20Door", d.name);
+        EXPECT_EQ("Front Door", d.name); // the name scope, percent-decoded
         EXPECT_EQ("http://192.0.2.10/onvif/device_service", d.xaddrs);
         EXPECT_EQ(0, d.reserved);
         EXPECT_TRUE(d.sameSegment);

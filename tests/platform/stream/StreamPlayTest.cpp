@@ -9,15 +9,19 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
@@ -274,8 +278,9 @@ TEST_F(StreamServerTest, CredentialsNeverLogged)
     const std::string log = capture.Finish();
     av_log_set_level(oldLevel);
 
-    // The log was really written, and requests with credentials were in it.
-    EXPECT_NE(log.find("DESCRIBE rtsp://127.0.0.1:8554/h265"), std::string::npos);
+    // The log was really written, and requests with credentials were in it
+    // (sent to the loopback relay that bounds the server's answers).
+    EXPECT_TRUE(std::regex_search(log, std::regex("DESCRIBE rtsp://127\\.0\\.0\\.1:[0-9]+/h265 RTSP/1\\.0")));
     EXPECT_NE(log.find("Authorization: <hidden>"), std::string::npos);
     EXPECT_NE(log.find("cannot play rtsp://127.0.0.1:8554/h264"), std::string::npos);
     for (const std::string& secret : {std::string(kUser), std::string(kPassword), std::string("p%40ss"),
@@ -325,6 +330,102 @@ private:
     int client_ = -1;
     int port_ = 0;
 };
+
+// Answers OPTIONS, then DESCRIBE with a body of any length the test names,
+// and sends that body until the client stops taking it; counts what it sent.
+class LongAnswerServer {
+public:
+    explicit LongAnswerServer(uint64_t describeLength) : length_(describeLength)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(fd_, 4);
+        socklen_t size = sizeof(address);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~LongAnswerServer()
+    {
+        shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        close(fd_);
+    }
+    int Port() const { return port_; }
+    uint64_t BodySent() const { return sent_; }
+    bool Done() const { return done_; }
+
+private:
+    // The request up to its empty line, or "" when the client went away.
+    static std::string ReadRequest(int fd)
+    {
+        std::string request;
+        char c = 0;
+        while (request.find("\r\n\r\n") == std::string::npos && recv(fd, &c, 1, 0) == 1)
+            request += c;
+        return request;
+    }
+    static std::string CSeq(const std::string& request)
+    {
+        const size_t at = request.find("CSeq: ");
+        return at == std::string::npos ? "0" : request.substr(at + 6, request.find("\r\n", at) - at - 6);
+    }
+    void Serve()
+    {
+        const int client = accept(fd_, nullptr, nullptr);
+        if (client >= 0) {
+            std::string request = ReadRequest(client);
+            const std::string options = "RTSP/1.0 200 OK\r\nCSeq: " + CSeq(request) +
+                                        "\r\nPublic: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n\r\n";
+            send(client, options.data(), options.size(), MSG_NOSIGNAL);
+            request = ReadRequest(client);
+            const std::string head = "RTSP/1.0 200 OK\r\nCSeq: " + CSeq(request) +
+                                     "\r\nContent-Type: application/sdp\r\nContent-Length: " + std::to_string(length_) +
+                                     "\r\n\r\n";
+            send(client, head.data(), head.size(), MSG_NOSIGNAL);
+            const std::string line = "a=x-filler:" + std::string(1000, 'f') + "\r\n";
+            // Stops when the client closes the connection, or at the end.
+            while (sent_ < length_) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(line.size(), length_ - sent_));
+                const ssize_t put = send(client, line.data(), n, MSG_NOSIGNAL);
+                if (put <= 0)
+                    break;
+                sent_ += static_cast<uint64_t>(put);
+            }
+            close(client);
+        }
+        done_ = true;
+    }
+
+    uint64_t length_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<uint64_t> sent_{0};
+    std::atomic<bool> done_{false};
+};
+
+// A stream answer is bounded as SOAP answers are (1 MiB): a longer SDP is
+// not read whole into memory, the stream fails, and says why.
+TEST_F(StreamServerTest, OverlongDescribeAnswerFailsTheStream)
+{
+    const uint64_t length = 64ull * 1024 * 1024;
+    LongAnswerServer server(length);
+    OrvStream stream;
+    ASSERT_EQ(stream.Open("rtsp://127.0.0.1:" + std::to_string(server.Port()) + "/sdp", "", ""), ORV_STREAM_OK);
+    ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
+    ASSERT_TRUE(WaitFor([&] { return stream.Stats().state == StreamState::Failed; }, 20000))
+        << "state " << static_cast<int>(stream.Stats().state);
+    EXPECT_EQ(stream.Stats().lastError, AVERROR(EMSGSIZE));
+    ASSERT_TRUE(WaitFor([&] { return server.Done(); }, 10000));
+    // What the server got out before the connection was ended: socket
+    // buffers at most, far from the announced body.
+    EXPECT_LT(server.BodySent(), 16ull * 1024 * 1024);
+    EXPECT_EQ(stream.Stop(), ORV_STREAM_OK);
+}
 
 TEST_F(StreamServerTest, StopAgainstSilentServerIsQuick)
 {

@@ -487,6 +487,24 @@ TEST_F(DeviceSimTest, MaskGoesOutAsItsPrefixAndComesBack)
     }
 }
 
+// A typo in the mask must not leave the camera off its subnet: refused, the
+// camera and the cached settings untouched.
+TEST_F(DeviceSimTest, MaskThatIsNoMaskLeavesTheCameraAlone)
+{
+    Start({Camera(kIp)});
+    DevicePtr d = LoggedIn(kIp);
+    for (const char* mask : {"255.255.255", "255.0.255.0", "192.0.2.300"}) {
+        SCOPED_TRACE(mask);
+        Clear();
+        bool reboot = false;
+        EXPECT_EQ(d->SetNetwork("192.0.2.1", false, "192.0.2.20", mask, "192.0.2.1", &reboot), DEVICE_ERR_SET_NETWORK);
+        EXPECT_TRUE(Requests().empty());
+        EXPECT_EQ(State(kIp)["prefix_length"], 24);
+        EXPECT_EQ(d->GetIP(), kIp);
+        EXPECT_FALSE(d->IsChanged());
+    }
+}
+
 TEST_F(DeviceSimTest, StreamAddresses)
 {
     const std::string on = "192.0.2.11", guarded = "192.0.2.12", single = "192.0.2.13", bare = "192.0.2.14";

@@ -394,7 +394,9 @@ TEST_F(DeviceSimTest, FirmwareUpgradeFailures)
         {"HTTP error status", "192.0.2.13", path, 19, "curl_easy_perform() failed: HTTP response code said error"},
         {"not a web address", "192.0.2.14", path, 19, "curl_easy_perform() failed: "},
         {"redirect", "192.0.2.15", path, 19, "curl_easy_perform() failed: "},
-        {"zero-length file", "192.0.2.11", empty, 0, ""},
+        {"zero-length file", "192.0.2.11", empty, 19, ""},
+        {"a directory", "192.0.2.11", "/tmp", 19, ""},
+        {"missing file, camera without upload address", "192.0.2.10", path + ".missing", 19, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -406,9 +408,12 @@ TEST_F(DeviceSimTest, FirmwareUpgradeFailures)
         }
     }
     EXPECT_FALSE(State("192.0.2.10").contains("upload"));
-    EXPECT_EQ(State("192.0.2.11")["upload"]["length"], 0);
-    EXPECT_EQ(State("192.0.2.11")["upload"]["headers"]["content-length"], "0");
+    EXPECT_FALSE(State("192.0.2.11").contains("upload")); // no 0-byte POST
     EXPECT_EQ(State("192.0.2.13")["upload"]["length"], 1000);
+    // A file that cannot be sent fails before the camera is put into upgrade
+    // mode: it never hears of the upgrade.
+    for (auto& req : Requests("192.0.2.11"))
+        EXPECT_NE(req["op"], "StartFirmwareUpgrade");
 }
 
 } // namespace

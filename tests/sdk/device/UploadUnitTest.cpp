@@ -1,28 +1,55 @@
 // The upload's read callback, file names and process-wide uploader, without
 // any transfer.
+#include "FirmwareFile.h"
 #include "FirmwareUploader.h"
 #include "UploadCursor.h"
 #include "WidePath.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// A temporary file holding bytes, removed with the object.
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes)
+    {
+        char pattern[] = "/tmp/upload-unit-XXXXXX";
+        const int fd = mkstemp(pattern);
+        path = pattern;
+        if (fd >= 0) {
+            EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            close(fd);
+        }
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    std::wstring Wide() const { return std::wstring(path.begin(), path.end()); }
+    std::string path;
+};
+
 TEST(UploadCursor, HandsOutTheFileInPiecesThenEnds)
 {
-    std::vector<char> file(1000000);
-    for (size_t i = 0; i < file.size(); ++i)
-        file[i] = static_cast<char>(i * 7);
+    std::string bytes(1000000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 7);
+    TempFile temp(bytes);
+    FirmwareFile file;
+    ASSERT_TRUE(file.Open(temp.Wide()));
+    ASSERT_EQ(file.length(), 1000000);
     UploadCursor cursor;
-    cursor.next = file.data();
-    cursor.left = static_cast<int64_t>(file.size());
+    cursor.file = file.handle();
+    cursor.left = file.length();
 
-    std::vector<char> sent;
+    std::string sent;
     std::vector<size_t> pieces;
     char buffer[16384];
     for (;;) {
@@ -30,31 +57,50 @@ TEST(UploadCursor, HandsOutTheFileInPiecesThenEnds)
         pieces.push_back(n);
         if (n == 0)
             break;
-        sent.insert(sent.end(), buffer, buffer + n);
+        sent.append(buffer, n);
     }
     ASSERT_EQ(pieces.size(), 63u);
     for (size_t i = 0; i < 61; ++i)
         EXPECT_EQ(pieces[i], 16384u);
     EXPECT_EQ(pieces[61], 576u);
     EXPECT_EQ(pieces[62], 0u);
-    EXPECT_EQ(sent, file);
+    EXPECT_EQ(sent, bytes);
     EXPECT_EQ(cursor.left, 0);
     // Asked again after the end, and asked for nothing: still 0.
     EXPECT_EQ(UploadReadCallback(buffer, 1, sizeof buffer, &cursor), 0u);
 }
 
-TEST(UploadCursor, EmptyFileAndEmptyRequest)
+TEST(UploadCursor, EmptyRequestAndAFileThatShrank)
 {
+    TempFile temp("abc");
+    FirmwareFile file;
+    ASSERT_TRUE(file.Open(temp.Wide()));
     char buffer[8];
-    UploadCursor empty;
-    EXPECT_EQ(UploadReadCallback(buffer, 1, sizeof buffer, &empty), 0u);
-    const char data[] = "abc";
     UploadCursor cursor;
-    cursor.next = data;
+    cursor.file = file.handle();
     cursor.left = 3;
     EXPECT_EQ(UploadReadCallback(buffer, 0, 8, &cursor), 0u);
     EXPECT_EQ(UploadReadCallback(buffer, 4, 2, &cursor), 3u); // size x count bytes wanted
     EXPECT_EQ(cursor.left, 0);
+
+    // The file is shorter than the length that goes out: the transfer is
+    // aborted rather than sent short.
+    std::rewind(file.handle());
+    cursor.left = 5;
+    EXPECT_EQ(UploadReadCallback(buffer, 1, sizeof buffer, &cursor), static_cast<size_t>(CURL_READFUNC_ABORT));
+}
+
+TEST(FirmwareFile, OnlyARegularFileWithBytesOpens)
+{
+    TempFile empty(""), one("x");
+    FirmwareFile file;
+    EXPECT_FALSE(file.Open(empty.Wide()));
+    EXPECT_FALSE(file.Open(L"/nonexistent/fw.bin"));
+    EXPECT_FALSE(file.Open(L"/tmp"));
+    EXPECT_FALSE(file.Open(L"/dev/zero"));
+    EXPECT_EQ(file.handle(), nullptr);
+    ASSERT_TRUE(file.Open(one.Wide()));
+    EXPECT_EQ(file.length(), 1);
 }
 
 TEST(FirmwareUploader, UploadDelayIsBoundedByTheTransferTimeOut)
@@ -108,6 +154,12 @@ TEST(FirmwareUploader, UnreadableFileFailsQuietlyBeforeAnyTransfer)
               FirmwareUploader::kUploadNoFile);
     EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", L"/tmp"),
               FirmwareUploader::kUploadNoFile); // a directory cannot be read
+    TempFile empty("");
+    EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", empty.Wide()),
+              FirmwareUploader::kUploadNoFile); // nothing to send is no success
+    FirmwareFile unopened;
+    EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", unopened),
+              FirmwareUploader::kUploadNoFile);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

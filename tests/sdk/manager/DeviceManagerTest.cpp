@@ -205,6 +205,30 @@ TEST_F(DeviceManagerTest, SegmentAndReplacementRules)
     EXPECT_EQ(nullptr, manager->GetDeviceMap(2));
 }
 
+// A host on the link may answer with a camera's MAC before the camera does:
+// the first claim keeps the row, and every refused claim from another
+// address is named on standard error, once.
+TEST_F(DeviceManagerTest, SecondAddressClaimingAMacIsRefusedAndNamed)
+{
+    testing::internal::CaptureStderr();
+    Search({Record("0012c000020a", "192.0.2.66", "M"),         // the impostor, by mDNS
+            Record("00000000000d", "169.254.1.4", "M", false), // other segment
+            Record("0000000000e1", "192.0.2.30", "M")},
+           {Record("0012c000020a", "192.0.2.10", "M"),         // the camera, by WS-Discovery
+            Record("0000000000e1", "192.0.2.30", "M"),         // one device answering both searches
+            Record("00000000000d", "169.254.1.5", "M", false), // a second claim on the other segment
+            Record("0012c000020a", "169.254.1.6", "M", false), // and one from there
+            Record("0000000000f\x1b[2J", "192.0.2.40", "M"), Record("0000000000f\x1b[2J", "192.0.2.41", "M")});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("192.0.2.66", Same("0012c000020a")->GetIP());
+    EXPECT_EQ("169.254.1.4", Diff("00000000000d")->GetIP());
+    EXPECT_EQ(log, "camvane: MAC 0012c000020a claimed by a second address: kept 192.0.2.66, refused 192.0.2.10\n"
+                   "camvane: MAC 00000000000d claimed by a second address: kept 169.254.1.4, refused 169.254.1.5\n"
+                   "camvane: MAC 0012c000020a claimed by a second address: kept 192.0.2.66, refused 169.254.1.6\n"
+                   "camvane: MAC 0000000000f\\x1b[2J claimed by a second address: kept 192.0.2.40, refused "
+                   "192.0.2.41\n");
+}
+
 TEST_F(DeviceManagerTest, NewSearchDeletesTheOldDevicesAndListenerIsToldOnce)
 {
     manager->RegisterResponser(&listener); // twice: still told once

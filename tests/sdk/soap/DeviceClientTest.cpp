@@ -112,8 +112,9 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
     const std::vector<Case> cases = {
         {"255.255.255.0", "192.0.2.1", false, 24, withGw},
         {"255.255.0.0", "192.0.2.1", false, 16, withGw},
-        {"not a mask", "192.0.2.1", false, 32, withGw},
-        {"255.0.255.0", "192.0.2.1", false, 16, withGw}, // bits are counted, not the run
+        {"255.255.255.252", "192.0.2.9", false, 30, withGw},
+        {"255.255.255.255", "192.0.2.1", false, 32, withGw},
+        {"128.0.0.0", "192.0.2.1", false, 1, withGw},
         {"255.255.255.0", "0.0.0.0", false, 24, noGw},
         {"255.255.255.0", "", false, 24, withGw},
         {"255.255.255.0", "192.0.2.1", true, 24, noGw}, // DHCP: no gateway, manual address still sent
@@ -136,6 +137,35 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
         std::string set = log.back()["canonical"];
         EXPECT_NE(set.find(std::string("<tt:DHCP>") + (c.dhcp ? "true" : "false")), std::string::npos);
         EXPECT_NE(set.find("<tt:Address>192.0.2.10</tt:Address>"), std::string::npos);
+    }
+}
+
+// A mask that is not a contiguous dotted IPv4 mask never becomes a prefix
+// length: a static address with it is refused before any request; under DHCP
+// the manual address is left out and DHCP is still switched on.
+TEST_F(SimCameraTest, MaskThatIsNoMaskIsRefused)
+{
+    const std::vector<std::string> masks = {
+        "255.255.255",    "255.0.255.0", "192.0.2.300",   "0.0.0.0",        "not a mask",     "",
+        "255.255.255.0 ", "0xffffff00",  "255.255.255.1", "255.255.0255.0", "255.255.255.0.0"};
+    for (const std::string& mask : masks) {
+        SCOPED_TRACE("\"" + mask + "\"");
+        StartCamera();
+        OnvifDeviceClient client;
+        Login(client);
+        bool reboot = true;
+        EXPECT_EQ(client.SetStaticAddress(DeviceUrl().c_str(), false, "192.0.2.10", mask, "192.0.2.1", &reboot), -5);
+        EXPECT_TRUE(reboot) << "written although nothing was sent";
+        EXPECT_TRUE(Operations().empty());
+
+        Clear();
+        reboot = true;
+        ASSERT_EQ(client.SetStaticAddress(DeviceUrl().c_str(), true, "192.0.2.10", mask, "192.0.2.1", &reboot), 0);
+        EXPECT_EQ(Operations(), (std::vector<std::string>{"GetNetworkInterfaces", "SetNetworkInterfaces"}));
+        const std::string set = Requests().back()["canonical"];
+        EXPECT_EQ(set.find("<tt:Manual>"), std::string::npos) << set;
+        EXPECT_EQ(set.find("PrefixLength"), std::string::npos) << set;
+        EXPECT_NE(set.find("<tt:DHCP>true"), std::string::npos);
     }
 }
 

@@ -85,3 +85,56 @@ TEST_F(SimCameraTest, CompressedAnswersReadLikePlainOnes)
     EXPECT_STREQ(name, "Camera");
     EXPECT_EQ(c.SystemReboot(DeviceUrl().c_str()), SOAP_NO_TAG);
 }
+
+// A fault code is a qualified name: any prefix bound to the envelope's
+// namespace gives what SOAP-ENV gives. Cameras write env:, s:, soap: ...
+TEST_F(SimCameraTest, FaultCodeWhateverItsPrefix)
+{
+    const std::string soap12 = "http://www.w3.org/2003/05/soap-envelope";
+    const std::string soap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+    // A SOAP 1.2 fault written with envelope prefix env and the code's own
+    // prefix p bound to ns on the Fault element.
+    auto fault12 = [&](const std::string& env, const std::string& p, const std::string& ns, const std::string& local) {
+        const std::string decl = p == env ? "" : " xmlns:" + p + "=\"" + ns + "\"";
+        return "<" + env + ":Envelope xmlns:" + env + "=\"" + soap12 + "\"><" + env + ":Body><" + env + ":Fault" +
+               decl + "><" + env + ":Code><" + env + ":Value>" + p + ":" + local + "</" + env + ":Value></" + env +
+               ":Code><" + env + ":Reason><" + env + ":Text xml:lang=\"en\">no</" + env + ":Text></" + env +
+               ":Reason></" + env + ":Fault></" + env + ":Body></" + env + ":Envelope>";
+    };
+    auto fault11 = [&](const std::string& env, const std::string& local) {
+        return "<" + env + ":Envelope xmlns:" + env + "=\"" + soap11 + "\"><" + env + ":Body><" + env +
+               ":Fault><faultcode>" + env + ":" + local + "</faultcode><faultstring>no</faultstring></" + env +
+               ":Fault></" + env + ":Body></" + env + ":Envelope>";
+    };
+    struct Case {
+        std::string what, envelope;
+        int rc;
+    };
+    const std::vector<Case> cases = {
+        {"SOAP-ENV:Sender", fault12("SOAP-ENV", "SOAP-ENV", soap12, "Sender"), SOAP_CLI_FAULT},
+        {"env:Sender", fault12("env", "env", soap12, "Sender"), SOAP_CLI_FAULT},
+        {"s:Sender", fault12("s", "s", soap12, "Sender"), SOAP_CLI_FAULT},
+        {"soap:Sender", fault12("soap", "soap", soap12, "Sender"), SOAP_CLI_FAULT},
+        {"code prefix of its own", fault12("env", "e2", soap12, "Sender"), SOAP_CLI_FAULT},
+        {"env:Receiver", fault12("env", "env", soap12, "Receiver"), SOAP_SVR_FAULT},
+        {"env:MustUnderstand", fault12("env", "env", soap12, "MustUnderstand"), SOAP_MUSTUNDERSTAND},
+        {"env:VersionMismatch", fault12("env", "env", soap12, "VersionMismatch"), SOAP_VERSIONMISMATCH},
+        {"env:DataEncodingUnknown", fault12("env", "env", soap12, "DataEncodingUnknown"), SOAP_FAULT},
+        {"Sender of another namespace", fault12("env", "x", "urn:other", "Sender"), SOAP_FAULT},
+        {"SOAP 1.1 SOAP-ENV:Client", fault11("SOAP-ENV", "Client"), SOAP_CLI_FAULT},
+        {"SOAP 1.1 soap:Client", fault11("soap", "Client"), SOAP_CLI_FAULT},
+        {"SOAP 1.1 s:Server", fault11("s", "Server"), SOAP_SVR_FAULT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string raw = "HTTP/1.1 " + std::string(c.rc == SOAP_CLI_FAULT ? "400 Bad Request" : "500 Error") +
+                                "\r\nContent-Type: application/soap+xml; charset=utf-8\r\nContent-Length: " +
+                                std::to_string(c.envelope.size()) + "\r\nConnection: close\r\n\r\n" + c.envelope;
+        StartCamera({{"scripts", {{"SetHostname", {{"raw", raw}}}, {"GetHostname", {{"raw", raw}}}}}});
+        OnvifDeviceClient client;
+        Login(client);
+        EXPECT_EQ(client.SetHostname(DeviceUrl().c_str(), "x"), c.rc);
+        char name[16] = "";
+        EXPECT_EQ(client.GetHostname(DeviceUrl().c_str(), name, sizeof name), c.rc);
+    }
+}
