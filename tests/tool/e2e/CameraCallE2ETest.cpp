@@ -27,7 +27,18 @@ bool BusyShown()
     return false;
 }
 
-class CameraCallE2ETest : public ProgramTest {};
+class CameraCallE2ETest : public ProgramTest {
+protected:
+    int Renames()
+    {
+        const auto log = m_sim.Call("soap_log", {{"ip", kIp}});
+        int renames = 0;
+        for (const auto& request : log["requests"]) {
+            renames += request["op"].is_string() && request["op"].get<std::string>() == "SetHostname" ? 1 : 0;
+        }
+        return renames;
+    }
+};
 
 TEST_F(CameraCallE2ETest, RenameHeldByTheCameraLeavesTheWindowRepainting)
 {
@@ -47,6 +58,7 @@ TEST_F(CameraCallE2ETest, RenameHeldByTheCameraLeavesTheWindowRepainting)
     ASSERT_TRUE(m_program->ClickRow(QString::fromLatin1(kMac)));
     m_program->Type("m_setDeviceNameLineEdit", QStringLiteral("held-renamed"));
     m_program->Messages().Clear();
+    const int renamesAtLogin = Renames(); // the login writes the name it read back
 
     int ticks = 0;
     QTimer ticker;
@@ -62,11 +74,7 @@ TEST_F(CameraCallE2ETest, RenameHeldByTheCameraLeavesTheWindowRepainting)
     EXPECT_TRUE(WaitUntil([&] { return !m_program->Messages().Texts().isEmpty() && !BusyShown(); },
                           milliseconds(kHoldMs + 15000)));
     EXPECT_EQ(m_program->Messages().Texts(), QStringList{QStringLiteral("The device name has been changed!")});
-    int renames = 0;
-    for (const auto& request : m_sim.Call("soap_log", {{"ip", kIp}})["requests"]) {
-        renames += request["op"].is_string() && request["op"].get<std::string>() == "SetHostname" ? 1 : 0;
-    }
-    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(Renames(), renamesAtLogin + 1);
     EXPECT_EQ(State(kIp)["hostname"], "held-renamed");
 }
 
