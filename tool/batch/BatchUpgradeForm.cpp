@@ -3,7 +3,7 @@
 #include <QFileDialog>
 
 #include "BatchTabSupport.h"
-#include "FirmwareFile.h"
+#include "FirmwareFileCheck.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"

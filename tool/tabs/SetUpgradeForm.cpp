@@ -5,7 +5,7 @@
 #include <QFileDialog>
 #include <QMetaObject>
 
-#include "FirmwareFile.h"
+#include "FirmwareFileCheck.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"

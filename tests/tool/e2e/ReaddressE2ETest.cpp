@@ -39,6 +39,16 @@ protected:
         return WaitUntil([&] { return m_program->Messages().Texts().contains(text); }, limit);
     }
 
+    size_t AssignDatagrams()
+    {
+        size_t count = 0;
+        const nlohmann::json log = m_sim.Call("assign_log");
+        for (const auto& d : log["datagrams"]) {
+            count += d.contains("fields") ? 1 : 0;
+        }
+        return count;
+    }
+
     size_t RequestCount(const std::string& op)
     {
         size_t count = 0;
@@ -74,6 +84,35 @@ TEST_F(ReaddressE2ETest, TheSavedAccountGoesWithTheOtherSubnetReaddressWithoutAC
         }
     }
     EXPECT_EQ(assignments, 1u) << log.dump(1);
+}
+
+TEST_F(ReaddressE2ETest, HalfTypedOtherSubnetAddressesReachNoCamera)
+{
+    StartAndLogIn();
+    ASSERT_TRUE(m_program->ClickRow(Q(kSpare.mac))) << DescribeRows(m_program->Rows());
+    struct Case {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"10.1", "255.255.255.0", "192.0.2.254", "Please enter a valid IP address!"},
+        {"192.168.1.", "255.255.255.0", "192.168.1.254", "Please enter a valid IP address!"},
+        {"192.0.2.50", "255.255.255.", "192.0.2.254", "Please enter a valid subnet mask!"},
+        {"192.0.2.50", "255.255.255.0", "7", "Please enter a valid default gateway!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip + std::string(" ") + c.mask + " " + c.gateway);
+        m_program->Messages().Clear();
+        m_program->Type("m_ipaddressLineEdit", Q(c.ip));
+        m_program->Type("m_subNetMaskLineEdit", Q(c.mask));
+        m_program->Type("m_defaultGatewayLineEdit", Q(c.gateway));
+        m_program->Click("m_applyBtn");
+        EXPECT_TRUE(WaitForMessage(Q(c.message)));
+        EXPECT_FALSE(m_program->Messages().Texts().contains(QStringLiteral("Network has been changed.")));
+    }
+    EXPECT_EQ(AssignDatagrams(), 0u);
 }
 
 TEST_F(ReaddressE2ETest, ABatchWithAMaskThatIsNoMaskReachesNoCamera)

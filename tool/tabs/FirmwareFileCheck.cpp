@@ -1,4 +1,4 @@
-#include "FirmwareFile.h"
+#include "FirmwareFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
