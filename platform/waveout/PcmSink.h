@@ -14,6 +14,9 @@ public:
     virtual bool Write(const void* data, size_t frames) = 0;
     // Throws away whatever is still buffered (after a reset).
     virtual void Drop() = 0;
+    // A reset has begun: the write in progress, if any, is the last one of
+    // the queue the device asks for.
+    virtual void Interrupt() {}
 };
 
 // ALSA's "default" device.

@@ -162,6 +162,7 @@ MMRESULT waveOutReset(HWAVEOUT device)
     {
         std::unique_lock<std::mutex> lock(device->mutex);
         device->cut = true;
+        device->sink->Interrupt();
         device->idle.wait(lock, [&] { return !device->playing; });
         returned.swap(device->queue);
         device->sink->Drop();

@@ -17,6 +17,7 @@ struct SinkState {
     bool opened = false;
     std::vector<uint8_t> played;
     int drops = 0;
+    bool interrupted = false; // a reset has begun
 };
 
 class GatedSink : public waveout::PcmSink {
@@ -41,6 +42,11 @@ public:
     {
         std::lock_guard<std::mutex> l(s_->m);
         ++s_->drops;
+    }
+    void Interrupt() override
+    {
+        std::lock_guard<std::mutex> l(s_->m);
+        s_->interrupted = true;
     }
 
 private:

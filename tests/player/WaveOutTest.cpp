@@ -92,7 +92,13 @@ TEST(PlayerWaveOut, CloseDiscardsTheQueueAndReopeningStartsEmpty)
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(out.Write(b.data(), 3200));
     std::thread closer([&] { out.Close(); }); // held mid-buffer; the close cuts it short
-    ASSERT_TRUE(WaitFor([&] { return !out.IsOpen(); }));
+    // Let the held buffer go only once the reset has begun: before that the
+    // device would rightly go on with the next buffers.
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::mutex> l(sink->m);
+        return sink->interrupted;
+    }));
+    EXPECT_FALSE(out.IsOpen());
     {
         std::lock_guard<std::mutex> l(sink->m);
         sink->open = true;
