@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "WorkInFlight.h"
 #include "DiffNetSegmentForm.h"
 #include "LoggingRealClock.h"
 #include "PixelProbe.h"
@@ -334,6 +335,12 @@ TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)
 
         camera->SetResult(fakesdk::Op::UpgradeFirmware, DEVICE_ERR_UPLOAD_URI);
         camera->Hold(fakesdk::Op::UpgradeFirmware);
+        // The last language's upgrade is over only once its worker has said so:
+        // until then the tab rightly takes no second upgrade.
+        for (int i = 0; i < 1000 && WorkInFlight::Instance().Count() != 0; ++i) {
+            QTest::qWait(10);
+        }
+        ASSERT_EQ(WorkInFlight::Instance().Count(), 0);
         ClickOn("m_pushButtonUpgrade");
         // The bar: blue on the left, grey on the right, below the middle.
         const int barY = Overlay()->height() / 2 + 27;
