@@ -48,17 +48,6 @@ void BatchUpgradeForm::OnSelFileBtnClicked()
     }
 }
 
-QString BatchUpgradeForm::FileProblem(const QString& path)
-{
-    switch (CheckFirmwareFile(path)) {
-    case FirmwareFileFault::Missing: return tr("The upgrade file does not exist!");
-    case FirmwareFileFault::Unreadable: return tr("The upgrade file cannot be read!");
-    case FirmwareFileFault::Empty: return tr("The upgrade file is empty!");
-    case FirmwareFileFault::None: break;
-    }
-    return {};
-}
-
 void BatchUpgradeForm::OnUpgradeBtnClicked()
 {
     if (m_batchRunning || m_workId != 0) {
@@ -70,7 +59,7 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
         ShowMessageBox(this, tr("Please select target file!"));
         return;
     }
-    if (const QString problem = FileProblem(path); !problem.isEmpty()) {
+    if (const QString problem = FirmwareFileProblem(path); !problem.isEmpty()) {
         ShowMessageBox(this, problem);
         return;
     }

@@ -69,8 +69,6 @@ private:
         std::chrono::milliseconds installWait;
     };
 
-    // The message for a file no camera can be sent, empty when it can.
-    static QString FileProblem(const QString& path);
     void UpgradeDriver(const Batch& batch, BatchWorker& worker);
     void UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker);
     // The batch is no longer in flight (its driver has returned, or it was joined).

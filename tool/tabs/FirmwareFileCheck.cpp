@@ -1,5 +1,6 @@
 #include "FirmwareFileCheck.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,4 +18,17 @@ FirmwareFileFault CheckFirmwareFile(const QString& path)
         return FirmwareFileFault::Empty;
     }
     return FirmwareFileFault::None;
+}
+
+QString FirmwareFileProblem(const QString& path)
+{
+    switch (CheckFirmwareFile(path)) {
+    case FirmwareFileFault::Missing:
+        return QCoreApplication::translate("SetUpgradeForm", "The upgrade file does not exist!");
+    case FirmwareFileFault::Unreadable:
+        return QCoreApplication::translate("SetUpgradeForm", "The upgrade file cannot be read!");
+    case FirmwareFileFault::Empty: return QCoreApplication::translate("SetUpgradeForm", "The upgrade file is empty!");
+    case FirmwareFileFault::None: break;
+    }
+    return {};
 }

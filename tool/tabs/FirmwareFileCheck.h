@@ -7,3 +7,6 @@
 enum class FirmwareFileFault { None, Missing, Unreadable, Empty };
 
 FirmwareFileFault CheckFirmwareFile(const QString& path);
+
+// The upgrade tabs' message for a file no camera can be sent, empty when it can.
+QString FirmwareFileProblem(const QString& path);

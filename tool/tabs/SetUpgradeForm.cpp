@@ -101,17 +101,6 @@ void SetUpgradeForm::OnSelFileBtnClicked()
     }
 }
 
-QString SetUpgradeForm::FileProblem(const QString& path)
-{
-    switch (CheckFirmwareFile(path)) {
-    case FirmwareFileFault::Missing: return tr("The upgrade file does not exist!");
-    case FirmwareFileFault::Unreadable: return tr("The upgrade file cannot be read!");
-    case FirmwareFileFault::Empty: return tr("The upgrade file is empty!");
-    case FirmwareFileFault::None: break;
-    }
-    return {};
-}
-
 void SetUpgradeForm::OnUpgradeBtnClicked()
 {
     // One upgrade at a time: the overlay covers the window meanwhile, and an
@@ -124,7 +113,7 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
         ShowMessageBox(this, tr("Please select upgrade file!"));
         return;
     }
-    if (const QString problem = FileProblem(fileName); !problem.isEmpty()) {
+    if (const QString problem = FirmwareFileProblem(fileName); !problem.isEmpty()) {
         ShowMessageBox(this, problem);
         return;
     }

@@ -42,8 +42,6 @@ protected:
     void StopWorkers() override;
 
 private:
-    // Empty when the file can be sent, else the message that says why not.
-    static QString FileProblem(const QString& path);
     // Stops watching the running upgrade, if any, and tells the user so;
     // joins the worker only when `join` (the window's last clean-up).
     void AbandonUpgrade(bool join);

@@ -318,18 +318,6 @@
       <source> camera(s) upgrade failed.</source>
       <translation> Kamera(s): Aktualisierung fehlgeschlagen.</translation>
     </message>
-    <message>
-      <source>The upgrade file does not exist!</source>
-      <translation>Die Upgrade-Datei existiert nicht!</translation>
-    </message>
-    <message>
-      <source>The upgrade file cannot be read!</source>
-      <translation>Die Upgrade-Datei kann nicht gelesen werden!</translation>
-    </message>
-    <message>
-      <source>The upgrade file is empty!</source>
-      <translation>Die Upgrade-Datei ist leer!</translation>
-    </message>
   </context>
   <context>
     <name>DiffNetForm</name>

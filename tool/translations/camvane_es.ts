@@ -318,18 +318,6 @@
       <source> camera(s) upgrade failed.</source>
       <translation> cámara(s): la actualización ha fallado.</translation>
     </message>
-    <message>
-      <source>The upgrade file does not exist!</source>
-      <translation>¡El archivo de actualización no existe!</translation>
-    </message>
-    <message>
-      <source>The upgrade file cannot be read!</source>
-      <translation>¡No se puede leer el archivo de actualización!</translation>
-    </message>
-    <message>
-      <source>The upgrade file is empty!</source>
-      <translation>¡El archivo de actualización está vacío!</translation>
-    </message>
   </context>
   <context>
     <name>DiffNetForm</name>
