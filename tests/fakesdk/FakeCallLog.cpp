@@ -24,8 +24,8 @@ bool KnownOperation(const std::string& op)
                                      // the stream layer
                                      "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
                                      "SetPlayWindow",
-                                     // what a test writes in between, such as a worker's wait or join
-                                     "Wait", "Joined"};
+                                     // what a test writes in between, such as a worker's wait, idle wait or join
+                                     "Wait", "Idle", "Joined"};
         for (int i = 0; i < kOpCount; ++i)
             all.insert(OpName(static_cast<Op>(i)));
         return all;

@@ -23,13 +23,30 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kWake = 200ms;
 constexpr auto kGap = 50ms;
-// Scheduling under the sanitizers on a loaded machine; still less than one
-// wake pause, so an extra pause never passes for slack.
-constexpr auto kSlack = 100ms;
+
+// The watcher's waits and requests in the order they happened: "Idle",
+// "Wait <ms>", "RefreshCapabilities <mac>".
+std::vector<std::string> WatcherLog()
+{
+    std::vector<std::string> log;
+    for (const fakesdk::Call& call : fakesdk::Calls()) {
+        if (call.op == "Idle") {
+            log.push_back(call.op);
+        } else if (call.op == "Wait") {
+            log.push_back(call.op + " " + call.args);
+        } else if (call.op == "RefreshCapabilities") {
+            log.push_back(call.op + " " + call.object);
+        }
+    }
+    return log;
+}
 
 // The real clock, watched from the waiting thread: each wait is logged in the
 // fake's call log as it begins ("RebootThread", "Wait", "<ms>"), and how long
 // it really lasted is kept, read on the watcher's own thread around the wait.
+// A wait on the empty queue is logged ("RebootThread", "Idle") and counted
+// while the watcher still holds its lock, so a camera added once the count is
+// seen surely finds the watcher waiting.
 class WatchedClock : public ToolClock {
 public:
     struct Pause {
@@ -61,6 +78,25 @@ public:
         return stop;
     }
 
+    void WaitForWork(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                     const std::function<bool()>& ready, const char* who) override
+    {
+        fakesdk::LogTestEvent(who, "Idle", "");
+        {
+            std::lock_guard<std::mutex> own(m_mutex);
+            ++m_idleWaits;
+            m_changed.notify_all();
+        }
+        ToolClock::WaitForWork(lock, condition, ready, who);
+    }
+
+    // Waits until the watcher has begun `count` waits on its empty queue.
+    bool WaitForIdle(size_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> own(m_mutex);
+        return m_changed.wait_for(own, timeout, [&] { return m_idleWaits >= count; });
+    }
+
     std::vector<Pause> Pauses() const
     {
         std::lock_guard<std::mutex> own(m_mutex);
@@ -78,6 +114,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Pause> m_pauses;
+    size_t m_idleWaits = 0;
 };
 
 class RebootWatcherTest : public ::testing::Test {
@@ -133,6 +170,8 @@ protected:
         }
     }
 
+    // Declared first: the watcher waits on it until TearDown ends the watcher.
+    WatchedClock m_clock;
     std::unique_ptr<RebootThread> m_watcher;
     QObject m_receiver;
     std::vector<IDevice*> m_signalled;
@@ -143,22 +182,31 @@ TEST_F(RebootWatcherTest, CamerasThatDoNotAnswerAreAskedInTurnAfterTheWakePause)
 {
     const std::vector<IDevice*> devices = Cameras(3, false);
     m_watcher->Start();
-    std::this_thread::sleep_for(20ms); // waiting on the empty queue
+    ASSERT_TRUE(m_clock.WaitForIdle(1, 10s));
     const auto added = Clock::now();
     for (IDevice* device : devices) {
         m_watcher->AddDevice(device);
     }
-    const auto times = CallTimes("RefreshCapabilities", 7, 5s);
+    const auto times = CallTimes("RefreshCapabilities", 7, 10s);
     ASSERT_EQ(times.size(), 7u);
-    EXPECT_GE(times[0].first - added, kWake);
-    EXPECT_LT(times[0].first - added, kWake + kSlack);
     for (size_t i = 0; i < times.size(); ++i) {
         EXPECT_EQ(times[i].second, MacOf(static_cast<int>(i % 3))) << i;
         // A poll sees a call late, never early.
         const int n = static_cast<int>(i);
         EXPECT_GE(times[i].first - added, kWake + n * kGap) << i;
-        EXPECT_LT(times[i].first - added, kWake + n * (kGap + kSlack) + kSlack) << i;
     }
+    // One wake pause, then only the gap after each request.
+    std::vector<std::string> expected{"Idle", "Wait " + std::to_string(kWake.count())};
+    for (int i = 0; i < 7; ++i) {
+        if (i > 0) {
+            expected.push_back("Wait " + std::to_string(kGap.count()));
+        }
+        expected.push_back("RefreshCapabilities " + MacOf(i % 3));
+    }
+    std::vector<std::string> order = WatcherLog();
+    ASSERT_GE(order.size(), expected.size());
+    order.resize(expected.size());
+    EXPECT_EQ(order, expected);
     ProcessFor(10ms);
     EXPECT_TRUE(m_signalled.empty());
 }
@@ -169,16 +217,7 @@ TEST_F(RebootWatcherTest, AnAdditionDuringThePauseDoesNotCutItShort)
     ToolTimings timings = CurrentToolTimings();
     timings.rebootWakePause = 1000ms;
     SetToolTimings(timings);
-    WatchedClock clock;
-    // The watcher ends before the clock it waits on.
-    struct StopFirst {
-        RebootThread& watcher;
-        ~StopFirst()
-        {
-            watcher.Stop();
-            watcher.JoinWithoutLimit();
-        }
-    } stopFirst{*m_watcher};
+    WatchedClock& clock = m_clock;
     const std::vector<IDevice*> devices = Cameras(2, true);
     m_watcher->Start();
     // The pause follows only a wait on the empty queue. On a busy machine the
@@ -260,7 +299,14 @@ TEST_F(RebootWatcherTest, ACameraQueuedBetweenRequestsWaitsOnlyTheGap)
     ASSERT_EQ(times.size(), 3u);
     EXPECT_EQ(times[1].second, MacOf(1));
     EXPECT_EQ(times[2].second, MacOf(0));
-    EXPECT_LT(times[1].first - times[0].first, kGap + kSlack);
+    std::vector<std::string> log = WatcherLog();
+    const auto first = std::find(log.begin(), log.end(), "RefreshCapabilities " + MacOf(0));
+    ASSERT_NE(first, log.end());
+    const std::vector<std::string> after(first + 1, log.end());
+    ASSERT_GE(after.size(), 3u);
+    const std::string gap = "Wait " + std::to_string(kGap.count());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3),
+              (std::vector<std::string>{gap, "RefreshCapabilities " + MacOf(1), gap}));
 }
 
 TEST_F(RebootWatcherTest, ClearDuringTheWakePauseAsksNothing)
@@ -272,31 +318,39 @@ TEST_F(RebootWatcherTest, ClearDuringTheWakePauseAsksNothing)
     SetToolTimings(timings);
     const std::vector<IDevice*> devices = Cameras(1, true);
     m_watcher->Start();
-    std::this_thread::sleep_for(20ms); // waiting on the empty queue
+    ASSERT_TRUE(m_clock.WaitForIdle(1, 10s));
     m_watcher->AddDevice(devices[0]);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(m_clock.WaitFor([](const std::vector<WatchedClock::Pause>& pauses) { return !pauses.empty(); }, 10s));
     m_watcher->ClearDevices();
-    std::this_thread::sleep_for(timings.rebootWakePause * 2);
+    // After the pause the queue is empty: the watcher waits on it again.
+    ASSERT_TRUE(m_clock.WaitForIdle(2, 10s));
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 0u);
-    EXPECT_TRUE(m_watcher->IsActive()); // waiting again
+    EXPECT_TRUE(m_watcher->IsActive());
 }
 
 TEST_F(RebootWatcherTest, StopEndsEveryWaitAtOnce)
 {
+    // A pause no test run outlasts: a stop that did not end it would be seen.
+    ToolTimings timings = CurrentToolTimings();
+    timings.rebootWakePause = 60s;
+    SetToolTimings(timings);
     const std::vector<IDevice*> devices = Cameras(1, false);
-    for (int phase = 0; phase < 2; ++phase) {
+    for (size_t phase = 0; phase < 2; ++phase) {
         m_watcher->Start();
-        std::this_thread::sleep_for(20ms); // waiting on the empty queue
+        ASSERT_TRUE(m_clock.WaitForIdle(phase + 1, 10s)) << phase;
         if (phase == 1) {
-            m_watcher->AddDevice(devices[0]); // now in the wake pause
-            std::this_thread::sleep_for(20ms);
+            m_watcher->AddDevice(devices[0]);
+            ASSERT_TRUE(
+                m_clock.WaitFor([](const std::vector<WatchedClock::Pause>& pauses) { return !pauses.empty(); }, 10s));
         }
-        const auto stopped = Clock::now();
         m_watcher->Stop();
-        m_watcher->Join();
-        EXPECT_LT(Clock::now() - stopped, kSlack) << phase;
+        m_watcher->JoinWithoutLimit();
         EXPECT_FALSE(m_watcher->IsActive()) << phase;
     }
+    const std::vector<WatchedClock::Pause> pauses = m_clock.Pauses();
+    ASSERT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(pauses[0].pause, timings.rebootWakePause);
+    EXPECT_LT(pauses[0].lasted, timings.rebootWakePause / 2) << "the stop did not end the wake pause";
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 0u);
 }
 

@@ -18,6 +18,11 @@ public:
     virtual bool WaitUnlessStopped(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                                    std::chrono::milliseconds pause, const std::function<bool()>& stopped,
                                    const char* who);
+    // Waits on `condition` until `ready` holds, however long that takes: a
+    // worker with nothing to do. A test's clock may note that the worker is
+    // waiting, which a sleep in the test could only guess.
+    virtual void WaitForWork(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
+                             const std::function<bool()>& ready, const char* who);
 };
 
 ToolClock& CurrentToolClock();

@@ -67,7 +67,8 @@ void RebootThread::Run()
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_devices.empty()) {
-                m_condition.wait(lock, [this] { return m_stop || !m_devices.empty(); });
+                CurrentToolClock().WaitForWork(
+                    lock, m_condition, [this] { return m_stop || !m_devices.empty(); }, "RebootThread");
                 woken = true;
             }
             if (ConsumeStopLocked()) {
