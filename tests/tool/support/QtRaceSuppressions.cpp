@@ -6,7 +6,9 @@
 //   events, both under the lock of the GUI thread's event queue (QtCore);
 // - QtGui's image conversion, which splits a picture over pooled threads
 //   (screenshots);
-// - the X11 platform plugin's event reader and its D-Bus and xcb connections.
+// - the X11 platform plugin's event reader and its D-Bus and xcb connections;
+// - GLib's main-context wake-ups (an eventfd), which the GUI thread and Qt's
+//   D-Bus thread share through their event dispatchers.
 // Races of the program's own data between its own threads are still reported.
 extern "C" const char* __tsan_default_suppressions()
 {
@@ -14,5 +16,6 @@ extern "C" const char* __tsan_default_suppressions()
            "race:libQt5Gui.so.5\n"
            "race:libQt5XcbQpa.so\n"
            "race:libQt5DBus.so\n"
-           "race:libxcb.so\n";
+           "race:libxcb.so\n"
+           "race:libglib-2.0.so\n";
 }
