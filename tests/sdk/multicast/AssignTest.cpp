@@ -80,6 +80,17 @@ json SettledDatagrams(SimControl& sim, const std::string& kind = "")
 
 double SecondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// Waits of a minute: an exchange that ran into one takes longer than any
+// loaded machine takes for the answers, so its time tells the two apart.
+constexpr double kLongWaitSeconds = 60.0;
+AssignWaits LongWaits()
+{
+    AssignWaits waits;
+    waits.keyReceiveTimeoutMs = static_cast<int>(kLongWaitSeconds * 1000);
+    waits.replyTimeoutMs = static_cast<int>(kLongWaitSeconds * 1000);
+    return waits;
+}
+
 // One WS-Discovery search from the tool address; the addresses that answered.
 std::vector<DiscoverDeviceInfo> Search()
 {
@@ -129,9 +140,9 @@ TEST(Assign, PlainRoadMovesTheCameraAndItAnswersThere)
     DeviceFields dev = Device();
     bool reboot = false;
     auto t0 = Clock::now();
-    int r =
-        MulticastAddressAssigner().Assign(dev, kLocalIp, false, "192.0.2.50", "255.255.255.0", "192.0.2.1", &reboot);
-    EXPECT_LT(SecondsSince(t0), 2.0); // the answer came, no time-out
+    int r = MulticastAddressAssigner(LongWaits())
+                .Assign(dev, kLocalIp, false, "192.0.2.50", "255.255.255.0", "192.0.2.1", &reboot);
+    EXPECT_LT(SecondsSince(t0), kLongWaitSeconds / 2); // the answer came, no time-out
     ASSERT_EQ(ASSIGN_OK, r);
     EXPECT_TRUE(reboot);
     EXPECT_EQ("192.0.2.50", dev.ip);
@@ -245,8 +256,9 @@ TEST(Assign, SilenceCountsAsSuccessAfterTheWait)
     EXPECT_EQ(ASSIGN_OK, r);
     EXPECT_TRUE(reboot);
     EXPECT_EQ("192.0.2.53", dev.ip);
-    EXPECT_GE(waited, 4.4);
-    EXPECT_LT(waited, 6.0);
+    const double replyWait = AssignWaits().replyTimeoutMs / 1000.0;
+    EXPECT_GE(waited, replyWait - 0.1);
+    EXPECT_LT(waited, 2 * replyWait); // one wait, not a second
     EXPECT_TRUE(sim.Call("assign_log")["replies"].empty());
 }
 
@@ -273,11 +285,10 @@ TEST(Assign, RepliesToTheGroupArriveOnBothRoads)
     DeviceFields plain = Device(false);
     DeviceFields encrypted = Device(true, "0012aabbcc02");
     auto t0 = Clock::now();
-    EXPECT_EQ(ASSIGN_OK,
-              MulticastAddressAssigner().Assign(plain, kLocalIp, false, "192.0.2.55", "255.255.255.0", "", nullptr));
-    EXPECT_EQ(ASSIGN_OK, MulticastAddressAssigner().Assign(encrypted, kLocalIp, false, "192.0.2.56", "255.255.255.0",
-                                                           "", nullptr));
-    EXPECT_LT(SecondsSince(t0), 3.0); // answers arrived; no receive ran into its time-out
+    const MulticastAddressAssigner assigner(LongWaits());
+    EXPECT_EQ(ASSIGN_OK, assigner.Assign(plain, kLocalIp, false, "192.0.2.55", "255.255.255.0", "", nullptr));
+    EXPECT_EQ(ASSIGN_OK, assigner.Assign(encrypted, kLocalIp, false, "192.0.2.56", "255.255.255.0", "", nullptr));
+    EXPECT_LT(SecondsSince(t0), kLongWaitSeconds / 2); // answers arrived; no receive ran into its time-out
     json replies = sim.Call("assign_log")["replies"];
     ASSERT_EQ(3u, replies.size()); // SUCCESS, key, SUCCESS
     for (const json& r : replies) {
@@ -296,28 +307,37 @@ TEST(Assign, NoUsableKeyAnswerSendsNoAssignment)
         Camera({{"pubkey", true}, {"key", "bad"}}, "0012aabbcc03", "169.254.10.22"),
         Camera({{"pubkey", true}, {"key", "short"}}, "0012aabbcc04", "169.254.10.23"),
     }));
+    // Where no key comes: 20 receive attempts of 100 ms, not the default
+    // 4.5 s each. Where an unusable key comes: no further attempt, which with
+    // waits of a minute would show.
     AssignWaits shortWaits;
     shortWaits.keyReceiveTimeoutMs = 100;
-    const MulticastAddressAssigner assigner(shortWaits);
+    const MulticastAddressAssigner shortAssigner(shortWaits);
+    const MulticastAddressAssigner longAssigner(LongWaits());
     struct Case {
         const char* mac;
         int result;
-        double minSeconds; // 20 receive attempts of 100 ms when no key comes
+        const MulticastAddressAssigner& assigner;
+        double minSeconds;
+        double maxSeconds;
     };
+    // Half of what 20 default waits would take.
+    const double defaultKeyWaits = AssignWaits().keyAttempts * AssignWaits().keyReceiveTimeoutMs / 2000.0;
     const Case cases[] = {
-        {"0012aabbcc01", ASSIGN_NO_KEY, 2.0},
-        {"0012aabbcc02", ASSIGN_NO_KEY, 2.0}, // answered, but to another host
-        {"0012aabbcc03", ASSIGN_ENCRYPT_FAILED, 0},
-        {"0012aabbcc04", ASSIGN_ENCRYPT_FAILED, 0}, // 1024 bits
+        {"0012aabbcc01", ASSIGN_NO_KEY, shortAssigner, 2.0, defaultKeyWaits},
+        {"0012aabbcc02", ASSIGN_NO_KEY, shortAssigner, 2.0, defaultKeyWaits}, // answered, but to another host
+        {"0012aabbcc03", ASSIGN_ENCRYPT_FAILED, longAssigner, 0, kLongWaitSeconds / 2},
+        {"0012aabbcc04", ASSIGN_ENCRYPT_FAILED, longAssigner, 0, kLongWaitSeconds / 2}, // 1024 bits
     };
     for (const Case& c : cases) {
         DeviceFields dev = Device(true, c.mac);
         bool reboot = false;
         auto t0 = Clock::now();
-        EXPECT_EQ(c.result, assigner.Assign(dev, kLocalIp, false, "192.0.2.57", "255.255.255.0", "", &reboot)) << c.mac;
+        EXPECT_EQ(c.result, c.assigner.Assign(dev, kLocalIp, false, "192.0.2.57", "255.255.255.0", "", &reboot))
+            << c.mac;
         double waited = SecondsSince(t0);
         EXPECT_GE(waited, c.minSeconds) << c.mac;
-        EXPECT_LT(waited, c.minSeconds + 1.5) << c.mac;
+        EXPECT_LT(waited, c.maxSeconds) << c.mac;
         EXPECT_FALSE(reboot);
         EXPECT_EQ(kCamIp, dev.ip);
     }
