@@ -8,7 +8,6 @@
 
 #include <thread>
 
-#include "WorkInFlight.h"
 #include "DiffNetSegmentForm.h"
 #include "LoggingRealClock.h"
 #include "PixelProbe.h"
@@ -17,6 +16,7 @@
 #include "SetUpgradeForm.h"
 #include "TabFixture.h"
 #include "UpgradeWaittingForm.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -337,10 +337,7 @@ TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)
         camera->Hold(fakesdk::Op::UpgradeFirmware);
         // The last language's upgrade is over only once its worker has said so:
         // until then the tab rightly takes no second upgrade.
-        for (int i = 0; i < 1000 && WorkInFlight::Instance().Count() != 0; ++i) {
-            QTest::qWait(10);
-        }
-        ASSERT_EQ(WorkInFlight::Instance().Count(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 10000));
         ClickOn("m_pushButtonUpgrade");
         // The bar: blue on the left, grey on the right, below the middle.
         const int barY = Overlay()->height() / 2 + 27;
