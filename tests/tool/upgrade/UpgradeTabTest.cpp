@@ -20,6 +20,13 @@
 
 namespace {
 
+// An upgrade is over only once its worker has said so, after its verdict is
+// shown: until then the tab rightly takes no second upgrade.
+bool WaitForTheLastUpgradeToEnd()
+{
+    return QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 10000);
+}
+
 using namespace std::chrono_literals;
 
 const QString kDeselected = QStringLiteral("The camera was deselected, the result of its upgrade is not shown.");
@@ -232,6 +239,7 @@ TEST_F(UpgradeTabTest, TheVerdictFollowsTheUploadAndTheVersionReadBackAfterTheIn
         camera->SetResult(fakesdk::Op::RefreshFirmwareVersion, c.refreshFails ? 1 : 0);
         camera->Change([&](fakesdk::CameraSpec& spec) { spec.firmwareAfterUpgrade = c.versionAfter; });
 
+        ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
         ClickOn("m_pushButtonUpgrade");
         EXPECT_EQ(OverlayText(), QStringLiteral("Upgrading..."));
         EXPECT_EQ(Overlay()->geometry(), m_tab->geometry());
@@ -335,9 +343,7 @@ TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)
 
         camera->SetResult(fakesdk::Op::UpgradeFirmware, DEVICE_ERR_UPLOAD_URI);
         camera->Hold(fakesdk::Op::UpgradeFirmware);
-        // The last language's upgrade is over only once its worker has said so:
-        // until then the tab rightly takes no second upgrade.
-        ASSERT_TRUE(QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 10000));
+        ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
         ClickOn("m_pushButtonUpgrade");
         // The bar: blue on the left, grey on the right, below the middle.
         const int barY = Overlay()->height() / 2 + 27;
