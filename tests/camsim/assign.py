@@ -11,7 +11,10 @@ answers the ones that name its MAC (in either case):
            2048-bit RSA key pair the camera made for itself
     SET_<mac>_<localMac>_<XML text, or its RSA ciphertext in 256-byte blocks>
         -> the camera takes the new network (and from then on answers at its
-           new address) and replies "SUCCESS_<mac>"
+           new address) and replies "SUCCESS_<mac>"; it keeps everything else
+           it was told (name, DNS, NTP, ...), and so do the other cameras. A
+           fixed address also takes the mask and gateway given (an empty or
+           malformed one leaves the camera's own); DHCP keeps them.
 
 Answers go from the camera's own address to the sender's address and port,
 or (reply "multicast", for both answers) to the group at the sender's port. A camera's "assign" section scripts it:
@@ -96,6 +99,15 @@ def parse_xml(text):
             raise ValueError("no %s" % path)
         out[path.split("/")[-1]] = el.text or ""
     return out
+
+
+def prefix_length(mask):
+    """Length of a dotted netmask's prefix; None for text that is no netmask."""
+    try:
+        host_bits = ~int(ipaddress.IPv4Address(mask)) & 0xFFFFFFFF
+    except ValueError:
+        return None
+    return 32 - host_bits.bit_length() if host_bits & (host_bits + 1) == 0 else None
 
 
 class AssignService:
@@ -196,7 +208,7 @@ class AssignService:
         if fields["hardwareAddress"].lower() != cam.mac or fields["macAddress"].lower() != cam.mac:
             raise ValueError("the XML text names another MAC")
         new_ip = self._new_address(cam, fields)
-        self._later(a, self._answer_assignment, cam, mac, new_ip, src, sport, rec)
+        self._later(a, self._answer_assignment, cam, mac, new_ip, self._settings(fields), src, sport, rec)
 
     def _new_address(self, cam, fields):
         if fields["dhcpEnabled"] == "true":
@@ -208,25 +220,35 @@ class AssignService:
             raise ValueError("address %s is outside the sandbox ranges" % ip)
         return ip
 
-    def _answer_assignment(self, cam, mac, new_ip, src, sport, rec):
+    @staticmethod
+    def _settings(fields):
+        """What the assignment sets besides the address, in SOAP state terms."""
+        if fields["dhcpEnabled"] == "true":
+            return {"dhcp": True}
+        out = {"dhcp": False}
+        prefix = prefix_length(fields["subnetMask"])
+        if prefix is not None:
+            out["prefix_length"] = prefix
+        try:
+            out["gateway"] = str(ipaddress.IPv4Address(fields["gateway"]))
+        except ValueError:
+            pass
+        return out
+
+    def _answer_assignment(self, cam, mac, new_ip, settings, src, sport, rec):
         a = cam.section("assign")
         reply = a.get("reply", "unicast")
         if reply != "none":
             text = b"SUCCESS" if reply == "no_mac" else ("SUCCESS_%s" % mac).encode()
             self._send(cam, text, src, sport, "multicast" if reply == "multicast" else "unicast")
         if a.get("apply", True):
-            self._move(cam, new_ip)
+            # It comes back at its new address; only its own records change.
+            try:
+                self.sim.registry.move(cam, new_ip, settings)
+            except ValueError as exc:
+                rec["error"] = str(exc)
+                return
             rec["applied"] = new_ip
-
-    def _move(self, cam, new_ip):
-        """The camera comes back at its new address: every service hears of it."""
-        if new_ip == cam.ip:
-            return
-        self.sim.interface.ensure_addresses([new_ip])
-        cam.conf.update({"ip": new_ip, "mac": cam.mac, "uuid": cam.uuid})
-        cam.ip = new_ip
-        for s in self.sim.registry.services:
-            s.cameras_changed(self.sim.registry.cameras)
 
     def _later(self, section, callback, *args):
         delay = float(section.get("delay_ms", 0)) / 1000.0

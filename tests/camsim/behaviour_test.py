@@ -162,6 +162,7 @@ class DiscoveryTest(unittest.TestCase):
 
     def test_matches_carry_addressing_headers_and_app_sequence_in_every_style(self):
         numbers = {}
+        instances = {}
         for _ in range(2):
             mid = new_id()
             answers = exchange([probe_text(mid)])
@@ -176,9 +177,12 @@ class DiscoveryTest(unittest.TestCase):
                 seq = header.find("{%s}AppSequence" % NS_WSD)
                 self.assertIsNotNone(seq, src)
                 self.assertTrue(seq.get("InstanceId").isdigit(), src)
+                self.assertEqual(instances.setdefault(src, seq.get("InstanceId")), seq.get("InstanceId"), src)
                 number = int(seq.get("MessageNumber"))
                 self.assertGreater(number, numbers.get(src, 0), src)
                 numbers[src] = number
+        # Each camera has an instance of its own: a client that tells them apart by it sees three.
+        self.assertEqual(len(set(instances.values())), len(CAMS), instances)
 
 
 # --- SOAP ------------------------------------------------------------------------
@@ -271,6 +275,122 @@ class SoapTest(unittest.TestCase):
                                     "admin")
         self.assertEqual(status, 200)
         self.assertEqual(root.find(".//{%s}Uri" % NS_TT).text, "rtsp://%s:554/Profile_1" % CAMS[0])
+
+
+class NameTest(unittest.TestCase):
+    def test_the_soap_name_is_the_text_and_the_scope_holds_it_encoded(self):
+        cases = [  # (name the script gives, SOAP name, name scope's value)
+            ("Front Door", "Front Door", "Front%20Door"),
+            ("Loading%20Bay", "Loading Bay", "Loading%20Bay"),
+            ("Caf\u00e9 <b>&amp;", "Caf\u00e9 <b>&amp;", "Caf%C3%A9%20%3Cb%3E%26amp%3B"),
+            ("100%", "100%", "100%25"),
+        ]
+        ips = CAMS + ["192.0.2.14"]
+        sim = Control()
+        self.addCleanup(sim.close)
+        sim.call("cameras", cameras=[{"ip": ip, "name": given} for ip, (given, _, _) in zip(ips, cases)])
+        probed = {src: root for src, root in exchange([probe_text(new_id())], wait_s=3)}
+        base = "onvif://www.onvif.org/name/"
+        for ip, (given, text, scope) in zip(ips, cases):
+            with self.subTest(given):
+                status, root = soap_request(ip, "/onvif/device_service", NS_TDS, "GetHostname", "", "admin")
+                self.assertEqual(status, 200)
+                self.assertEqual(root.find(".//{%s}Name" % NS_TT).text, text)
+                status, root = soap_request(ip, "/onvif/device_service", NS_TDS, "GetScopes", "", "admin")
+                self.assertEqual(status, 200)
+                items = [e.text for e in root.iter("{%s}ScopeItem" % NS_TT)]
+                self.assertIn(base + scope, items)
+                self.assertIn(ip, probed)
+                announced = probed[ip].find(".//{%s}Scopes" % NS_WSD).text.split()
+                self.assertEqual([a for a in announced if a.startswith(base)], [base + scope])
+
+
+# --- Address assignment over 226.0.0.1 -------------------------------------------
+
+def assignment_text(mac, dhcp, address, mask, gateway):
+    return ("SET_%s_020000000001_<assignAddressParameters><hardwareAddress>%s</hardwareAddress><address>%s"
+            "</address><userName>admin</userName><password>admin</password><networkParameters><addressType>"
+            "TCP/IP</addressType><dhcpEnabled>%s</dhcpEnabled><ipAddress>%s</ipAddress><subnetMask>%s"
+            "</subnetMask><gateway>%s</gateway><macAddress>%s</macAddress></networkParameters>"
+            "</assignAddressParameters>") % (mac, mac, address, "true" if dhcp else "false", address, mask, gateway,
+                                             mac)
+
+
+def assign(text, wait_s=60):
+    """Sends one assignment to the group; returns the camera's reply text."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind((TOOL, 0))
+        s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(TOOL))
+        s.sendto(text.encode(), ("226.0.0.1", 4096))
+        s.settimeout(wait_s)
+        return s.recvfrom(6000)[0].decode()
+
+
+class ReaddressTest(unittest.TestCase):
+    MOVED_MAC = "0012a0000011"
+    TOLD = {"ntp": ["192.0.2.123"], "dns": ["192.0.2.54"], "gateway": "192.0.2.254", "prefix_length": 16,
+            "dhcp": False}
+
+    def setUp(self):
+        self.sim = Control()
+        self.addCleanup(self.sim.close)
+
+    def tell(self, ip):
+        """Writes a name and network settings other than the script's, as the program does."""
+        def call(op, inner):
+            status, _ = soap_request(ip, "/onvif/device_service", NS_TDS, op, inner, "admin")
+            self.assertEqual(status, 200, (ip, op))
+        call("SetHostname", "<m:Name>told-%s</m:Name>" % ip)
+        call("SetNTP", "<m:FromDHCP>false</m:FromDHCP><m:NTPManual><tt:Type>IPv4</tt:Type>"
+                       "<tt:IPv4Address>192.0.2.123</tt:IPv4Address></m:NTPManual>")
+        call("SetDNS", "<m:FromDHCP>false</m:FromDHCP><m:DNSManual><tt:Type>IPv4</tt:Type>"
+                       "<tt:IPv4Address>192.0.2.54</tt:IPv4Address></m:DNSManual>")
+        call("SetNetworkDefaultGateway", "<m:IPv4Address>192.0.2.254</m:IPv4Address>")
+        call("SetNetworkInterfaces", "<m:InterfaceToken>eth0</m:InterfaceToken><m:NetworkInterface>"
+                                     "<tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Manual>"
+                                     "<tt:Address>%s</tt:Address><tt:PrefixLength>16</tt:PrefixLength></tt:Manual>"
+                                     "<tt:DHCP>false</tt:DHCP></tt:IPv4></m:NetworkInterface>" % ip)
+
+    def state(self, ip):
+        return self.sim.call("soap_state", ip=ip)["state"]
+
+    def assertKeeps(self, state, told_ip, expected):
+        self.assertEqual(state.get("hostname"), "told-%s" % told_ip)
+        for key, value in expected.items():
+            self.assertEqual(state.get(key), value, key)
+
+    def test_a_readdress_changes_the_moved_cameras_network_and_nothing_else(self):
+        moved_ip = CAMS[1]
+        cases = [  # (what, DHCP, address, mask, gateway, where it answers, its network afterwards)
+            ("a fixed address", False, "192.0.2.60", "255.255.255.128", "192.0.2.126", "192.0.2.60",
+             {"dhcp": False, "prefix_length": 25, "gateway": "192.0.2.126"}),
+            ("DHCP", True, "", "", "", "192.0.2.61", {"dhcp": True, "prefix_length": 16, "gateway": "192.0.2.254"}),
+            ("the same address, another mask", False, moved_ip, "255.255.255.192", "192.0.2.1", moved_ip,
+             {"prefix_length": 26, "gateway": "192.0.2.1"}),
+            ("a mask that is no mask, no gateway", False, "192.0.2.62", "255.0.255.0", "", "192.0.2.62",
+             {"prefix_length": 16, "gateway": "192.0.2.254"}),
+        ]
+        for what, dhcp, address, mask, gateway, new_ip, network in cases:
+            with self.subTest(what):
+                self.sim.call("cameras", cameras=[
+                    {"ip": CAMS[0], "mac": "0012a0000010"},
+                    {"ip": moved_ip, "mac": self.MOVED_MAC, "assign": {"dhcp_ip": "192.0.2.61"}},
+                    {"ip": CAMS[2], "mac": "0012a0000012"},
+                ])
+                for ip in CAMS:
+                    self.tell(ip)
+                self.assertEqual(assign(assignment_text(self.MOVED_MAC, dhcp, address, mask, gateway)),
+                                 "SUCCESS_" + self.MOVED_MAC)
+
+                for ip in (CAMS[0], CAMS[2]):
+                    self.assertKeeps(self.state(ip), ip, self.TOLD)
+                self.assertKeeps(self.state(new_ip), moved_ip, dict(self.TOLD, **network))
+                if new_ip != moved_ip:
+                    self.assertEqual(self.state(moved_ip), {})
+                # Its SOAP service went with it, state and all.
+                status, root = soap_request(new_ip, "/onvif/device_service", NS_TDS, "GetHostname", "", "admin")
+                self.assertEqual(status, 200)
+                self.assertEqual(root.find(".//{%s}Name" % NS_TT).text, "told-%s" % moved_ip)
 
 
 # --- RTSP ------------------------------------------------------------------------

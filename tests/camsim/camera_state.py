@@ -255,19 +255,10 @@ def _apply_network(service, cam, st, change):
 
 def move(service, cam, st, new_ip):
     """The camera answers at new_ip from now on, and no longer at its old address."""
-    old = cam.ip
     try:
-        service.sim.interface.ensure_addresses([new_ip])
+        service.sim.registry.move(cam, new_ip)
     except ValueError as exc:
-        service.sim.warn("camera %s: %s" % (old, exc))
-        return
-    service.unlisten(old)
-    service.states.pop(old, None)
-    service.states[new_ip] = st
-    cam.conf.setdefault("mac", cam.mac)
-    cam.conf["ip"] = new_ip
-    cam.ip = new_ip
-    service.listen(new_ip)
+        service.sim.warn("camera %s: %s" % (cam.ip, exc))
 
 
 # --- Firmware upload ------------------------------------------------------------

@@ -103,7 +103,7 @@ class Writer:
                 return
             if len(self.buf) < 0x4000:
                 self.names[key] = len(self.buf)
-            raw = labels[i].encode("utf-8")
+            raw = labels[i].encode("utf-8", "surrogateescape")  # a name's bytes as they were
             self.buf += bytes([len(raw)]) + raw
         self.buf += b"\0"
 

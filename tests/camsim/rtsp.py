@@ -110,6 +110,9 @@ class RtspService:
             self.listeners[ip] = s
             self.loop.add_reader(s, self._accept)
 
+    def camera_moved(self, cam, old_ip, settings):
+        self.cameras_changed(self.sim.registry.cameras)
+
     def _accept(self, listener):
         try:
             conn, _ = listener.accept()

@@ -180,6 +180,27 @@ class SoapService:
             if ip not in self.listeners:
                 self.listen(ip)
 
+    def camera_moved(self, cam, old_ip, settings):
+        """The camera keeps its state at its new address, with what the move set."""
+        st = self.states.pop(old_ip, None)
+        if st is None:
+            return
+        self.states[cam.ip] = st
+        st.update(settings)
+        if cam.ip == old_ip:
+            return
+        for (ip, op) in [k for k in self.script_pos if k[0] == old_ip]:
+            self.script_pos[(cam.ip, op)] = self.script_pos.pop((ip, op))
+        # Values that default to the camera's address follow it.
+        own = cam.section("soap")
+        if "upload_uri" not in own and st.get("upload_uri") == A.upload_uri(old_ip):
+            st["upload_uri"] = A.upload_uri(cam.ip)
+        if "dhcp_address" not in own and st.get("dhcp_address") == old_ip:
+            st["dhcp_address"] = cam.ip
+        if old_ip in self.listeners:  # a camera that is down comes up at its new address
+            self.unlisten(old_ip)
+            self.listen(cam.ip)
+
     def listen(self, ip):
         s = tcp.listener(self.sim, "soap", ip, PORT, 64)
         if s is None:

@@ -70,6 +70,10 @@ def name_text(data):
     return data.decode("utf-8", "surrogateescape")
 
 
+def upload_uri(ip):
+    return "http://%s/upload_firmware" % ip
+
+
 def default_state(cam):
     s = dict(cam.section("soap"))
     if "hostname_hex" in s:
@@ -90,7 +94,7 @@ def default_state(cam):
     s.setdefault("reboot_needed", False)
     s.setdefault("h265", "OFF")
     s.setdefault("video_format", "PAL")
-    s.setdefault("upload_uri", "http://%s/upload_firmware" % cam.ip)
+    s.setdefault("upload_uri", upload_uri(cam.ip))
     s.setdefault("upload_delay", "PT2S")
     s.setdefault("omit_capabilities", [])
     s.setdefault("profiles", ["Profile_1", "Profile_2"])

@@ -13,7 +13,9 @@ camera's address is answered by that camera alone, and a Probe whose
 MessageID was seen before is not answered again. A Resolve for a camera's
 endpoint address is answered by that camera. Answers are unicast from the
 camera's own address after a random delay of 0 to 500 ms and carry the
-camera's AppSequence (an instance id and a message number that counts up).
+camera's AppSequence: an InstanceId of its own (no two cameras of a simulator
+share one; they grow with the time the simulator started) and a message
+number that counts up.
 A camera's "discovery" section scripts its answer:
 
     answer       false: stay silent (default true)
@@ -37,6 +39,7 @@ A restarting camera answers no Probe; one that moved answers from its new addres
 import random
 import time
 import uuid
+import zlib
 
 import udp
 import wsd_match
@@ -104,7 +107,9 @@ class WsDiscovery:
         self._answered = {}
         self._seen = {}  # MessageIDs handled, oldest first
         self._numbers = {}  # endpoint -> last AppSequence MessageNumber
-        self._instance = int(time.time())  # AppSequence InstanceId: changes when the simulator restarts
+        self._instances = {}  # endpoint -> AppSequence InstanceId
+        self._instances_taken = set()
+        self._started = int(time.time())
         self._rng = random.Random(sim.seed)
         self.sock = udp.group_socket(GROUP, PORT, sim.interface.index, sndbuf=4 << 20)
         sim.loop.add_reader(self.sock, self._on_datagram)
@@ -161,10 +166,23 @@ class WsDiscovery:
             delay = self._rng.uniform(0, 500) if delay is None else float(delay)
             self.sim.loop.call_later(delay / 1000.0, self._answer, cam, msg.message_id, src, sport, kind)
 
+    def _instance_of(self, cam):
+        instance = self._instances.get(cam.uuid)
+        if instance is None:
+            # The start time keeps it growing from one run to the next; the
+            # endpoint's own offset tells the cameras apart, also those of
+            # other namespaces, and a clash within this one moves on.
+            instance = self._started + zlib.crc32(cam.uuid.encode()) % (1 << 20)
+            while instance in self._instances_taken:
+                instance += 1
+            self._instances[cam.uuid] = instance
+            self._instances_taken.add(instance)
+        return instance
+
     def _sequence(self, cam):
         number = self._numbers.get(cam.uuid, 0) + 1
         self._numbers[cam.uuid] = number
-        return self._instance, number
+        return self._instance_of(cam), number
 
     def _answer(self, cam, relates_to, dst, dport, kind):
         payload = match_message(cam, relates_to, kind, self._sequence(cam)).encode("utf-8")
