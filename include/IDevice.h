@@ -103,11 +103,13 @@ public:
     virtual int RefreshCapabilities() = 0;
     virtual bool IsOwnModel() = 0;
     virtual bool IsDiffSegment() = 0;
-    // UpgradeFirmware, but the wait the camera asks for before the upload ends
-    // as soon as `stopAsked` returns true (it is asked every few milliseconds,
-    // on the calling thread): nothing is sent then, and the result is
-    // DEVICE_ERR_UPLOAD_FILE. An upload already under way runs to its end or
-    // its deadline. A device without such a wait just upgrades.
+    // UpgradeFirmware, unless `stopAsked` returns true (it is asked on the
+    // calling thread): asked before the camera is told of the upgrade, nothing
+    // at all is sent; during the wait the camera asks for before the upload
+    // (asked every few milliseconds), the wait ends and nothing more is sent.
+    // Either way the result is DEVICE_ERR_UPLOAD_FILE. An upload already under
+    // way runs to its end or its deadline. A device without such a wait just
+    // upgrades.
     virtual int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
     {
         if (stopAsked && stopAsked()) {

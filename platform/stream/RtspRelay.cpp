@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "RtspMessageBound.h"
@@ -55,8 +56,9 @@ bool SendAll(int fd, const char* data, size_t length, int wake)
     return true;
 }
 
-// A connection to the server, within the time-out, or -1.
-int ConnectTo(const std::string& host, const std::string& port, int wake, int timeoutMs)
+// A connection to the server, within the time-out, or -1 with *error set to
+// what went wrong with the last address tried, as libavformat would say it.
+int ConnectTo(const std::string& host, const std::string& port, int wake, int timeoutMs, int* error)
 {
     std::string name = host;
     if (name.size() > 2 && name.front() == '[' && name.back() == ']')
@@ -64,20 +66,38 @@ int ConnectTo(const std::string& host, const std::string& port, int wake, int ti
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), port.c_str(), &hints, &found) != 0)
+    if (getaddrinfo(name.c_str(), port.c_str(), &hints, &found) != 0) {
+        *error = EIO;
         return -1;
+    }
+    *error = EHOSTUNREACH; // no address at all
     int fd = -1;
     for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
         fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0)
+        if (fd < 0) {
+            *error = errno;
             continue;
+        }
         if (connect(fd, a->ai_addr, a->ai_addrlen) == 0)
             break;
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, wake, timeoutMs) ||
-            getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        if (errno != EINPROGRESS) {
+            *error = errno;
             CloseFd(fd);
+            continue;
+        }
+        if (!WaitFor(fd, POLLOUT, wake, timeoutMs)) {
+            *error = ETIMEDOUT; // or stopped, when nobody asks any more
+            CloseFd(fd);
+            continue;
+        }
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &failure, &size) != 0)
+            failure = errno;
+        if (failure != 0) {
+            *error = failure;
+            CloseFd(fd);
+        }
     }
     freeaddrinfo(found);
     return fd;
@@ -91,6 +111,11 @@ bool RtspRelay::Start(const std::string& host, const std::string& port, int conn
 {
     Stop();
     m_overflowed = false;
+    {
+        std::lock_guard<std::mutex> lock(m_serverMutex);
+        m_serverTried = false;
+        m_serverError = 0;
+    }
     if (pipe2(m_wake, O_CLOEXEC) != 0)
         return false;
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -125,15 +150,33 @@ void RtspRelay::Stop()
     m_port = 0;
 }
 
+int RtspRelay::WaitForServer(const std::function<bool()>& stopAsked)
+{
+    std::unique_lock<std::mutex> lock(m_serverMutex);
+    while (!m_serverTried) {
+        if (stopAsked && stopAsked())
+            return -1;
+        m_serverKnown.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    return m_serverError;
+}
+
 void RtspRelay::Run(std::string host, std::string port, int connectTimeoutMs)
 {
     const int wake = m_wake[0];
-    if (!WaitFor(m_listen, POLLIN, wake, -1))
-        return;
-    int client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    int error = 0;
+    int server = ConnectTo(host, port, wake, connectTimeoutMs, &error);
+    {
+        std::lock_guard<std::mutex> lock(m_serverMutex);
+        m_serverTried = true;
+        m_serverError = server >= 0 ? 0 : error;
+    }
+    m_serverKnown.notify_all();
+    int client = -1;
+    if (server >= 0 && WaitFor(m_listen, POLLIN, wake, -1))
+        client = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0)
-        return;
-    int server = ConnectTo(host, port, wake, connectTimeoutMs);
+        CloseFd(server);
     RtspMessageBound bound;
     char buffer[65536];
     while (server >= 0) {

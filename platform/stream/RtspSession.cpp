@@ -39,6 +39,13 @@ int RtspSession::Open(const std::string& url)
             Close();
             return AVERROR(EAGAIN);
         }
+        // The server is reached before libavformat is let in, so that a
+        // refusal comes back as one and not as a connection that hung up.
+        const int reached = relay_->WaitForServer([this] { return abort_ && abort_(opaque_) != 0; });
+        if (reached != 0) {
+            Close();
+            return reached < 0 ? AVERROR_EXIT : AVERROR(reached);
+        }
     }
 
     AVDictionary* options = nullptr;

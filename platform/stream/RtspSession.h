@@ -28,7 +28,9 @@ public:
     // a negative AVERROR code (AVERROR_DECODER_NOT_FOUND: no such stream,
     // AVERROR(EMSGSIZE): the server sent a message over kMaxRtspMessageBytes).
     // Plain rtsp goes through an RtspRelay, which holds every message of the
-    // server to that bound, while setting up and while playing.
+    // server to that bound, while setting up and while playing; a server it
+    // cannot reach fails the call with the code libavformat gives for that
+    // (AVERROR(ECONNREFUSED), AVERROR(ETIMEDOUT), ...).
     int Open(const std::string& url);
     const AVCodecParameters* VideoParameters() const;
     // Next packet of the video stream (others are skipped); AVERROR code on

@@ -50,13 +50,17 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function
     FirmwareFile file;
     if (!file.Open(path))
         return DEVICE_ERR_UPLOAD_FILE;
+    // Told of the upgrade, the camera waits for an image: a stop asked by now
+    // must leave it untold.
+    if (stopAsked && stopAsked())
+        return DEVICE_ERR_UPLOAD_FILE;
     std::string uploadUri;
     int64_t delayMs = 0;
     if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
             return client.StartFirmwareUpgrade(at, &uploadUri, &delayMs);
         }) != 0)
         return DEVICE_ERR_UPLOAD_URI;
-    // A stop during the camera's requested delay sends nothing at all.
+    // A stop during the camera's requested delay sends nothing more.
     if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
         return DEVICE_ERR_UPLOAD_FILE;
     if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file) != 0)

@@ -24,6 +24,8 @@ bool KnownOperation(const std::string& op)
                                      // the stream layer
                                      "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
                                      "SetPlayWindow",
+                                     // a device's step inside UpgradeFirmwareUnlessStopped
+                                     "StartFirmwareUpgrade",
                                      // what a test writes in between, such as a worker's wait, idle wait or join
                                      "Wait", "Idle", "Joined"};
         for (int i = 0; i < kOpCount; ++i)

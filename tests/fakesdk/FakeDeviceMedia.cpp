@@ -88,8 +88,13 @@ int FakeDevice::UpgradeFirmware(std::wstring path)
 
 int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
 {
-    // The wait the camera asks for before the upload; the upload itself (the
-    // logged UpgradeFirmware, which a test may hold) comes after it.
+    // As the real device: a stop asked by now tells the camera nothing; then
+    // the camera is told (the logged StartFirmwareUpgrade), then the wait it
+    // asks for, then the upload itself (the logged UpgradeFirmware, which a
+    // test may hold).
+    if (stopAsked && stopAsked())
+        return DEVICE_ERR_UPLOAD_FILE;
+    detail::Log(m_mac, "StartFirmwareUpgrade", {});
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + m_camera.State().uploadDelay;
     for (;;) {

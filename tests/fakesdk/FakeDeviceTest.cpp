@@ -1,5 +1,6 @@
 // The fake devices: state that follows the real device, scripts, latches,
 // delays and the call log.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <future>
@@ -185,6 +186,42 @@ TEST_F(FakeDeviceTest, FirmwareUpgradeOpensTheFileAndBringsTheNewVersion)
     EXPECT_EQ("V2.1.0", device->GetFirmwareVersion()); // cached until asked again
     EXPECT_EQ("V3.0.0", device->RefreshFirmwareVersion());
     EXPECT_EQ(name, CallsOf("UpgradeFirmware").back().args);
+}
+
+TEST_F(FakeDeviceTest, AStoppableUpgradeTellsTheCameraThenWaitsThenUploadsAsTheRealDevice)
+{
+    Camera& camera = AddProtectedCamera();
+    IDevice* device = LoggedIn();
+    std::string name = ::testing::TempDir() + "fakesdk_stopped_firmware.bin";
+    std::ofstream(name) << "firmware";
+    const std::vector<std::string> steps = {"StartFirmwareUpgrade", "UpgradeFirmware"};
+    enum class Stop { Asked, OnceTold, Never };
+    struct Case {
+        const char* what;
+        Stop stop;
+        std::chrono::milliseconds delay;
+        int result;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"stop asked before", Stop::Asked, 0ms, DEVICE_ERR_UPLOAD_FILE, {}},
+        {"stop during the camera's wait", Stop::OnceTold, 60s, DEVICE_ERR_UPLOAD_FILE, {"StartFirmwareUpgrade"}},
+        {"no stop", Stop::Never, 20ms, DEVICE_OK, steps},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.Change([&](CameraSpec& spec) { spec.uploadDelay = c.delay; });
+        ClearCalls();
+        auto stopAsked = [&] {
+            return c.stop == Stop::Asked || (c.stop == Stop::OnceTold && CountCalls("StartFirmwareUpgrade") > 0);
+        };
+        EXPECT_EQ(c.result, device->UpgradeFirmwareUnlessStopped(std::wstring(name.begin(), name.end()), stopAsked));
+        std::vector<std::string> seen;
+        for (const Call& call : Calls())
+            if (call.object == kMac && std::find(steps.begin(), steps.end(), call.op) != steps.end())
+                seen.push_back(call.op);
+        EXPECT_EQ(c.seen, seen);
+    }
+    std::remove(name.c_str());
 }
 
 TEST_F(FakeDeviceTest, AHeldOperationBlocksUntilReleasedAndADelayIsWaitedOut)

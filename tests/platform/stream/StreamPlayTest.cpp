@@ -427,6 +427,36 @@ TEST_F(StreamServerTest, OverlongDescribeAnswerFailsTheStream)
     EXPECT_EQ(stream.Stop(), ORV_STREAM_OK);
 }
 
+// A camera that refuses the connection is reported as refusing it, whether
+// plain rtsp's relay stands in between or not.
+TEST_F(StreamServerTest, RefusedConnectionIsReportedAsRefused)
+{
+    // Bound but not listening: the port is ours, and every connection to it is refused.
+    const int closed = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(closed, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(getsockname(closed, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string hostPort = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    for (const char* scheme : {"rtsp", "rtsps"}) {
+        SCOPED_TRACE(scheme);
+        const std::string url = std::string(scheme) + "://" + hostPort + "/x";
+        StderrCapture capture(dir_ + "/stderr-" + scheme + ".txt");
+        {
+            OrvStream stream;
+            ASSERT_EQ(stream.Open(url, kUser, kPassword), ORV_STREAM_OK);
+            ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
+            EXPECT_TRUE(WaitFor([&] { return stream.Stats().state == StreamState::Failed; }, 20000))
+                << "state " << static_cast<int>(stream.Stats().state);
+            EXPECT_EQ(stream.Stats().lastError, AVERROR(ECONNREFUSED));
+        }
+        EXPECT_NE(capture.Finish().find("cannot play " + url + ": Connection refused"), std::string::npos);
+    }
+    close(closed);
+}
+
 TEST_F(StreamServerTest, StopAgainstSilentServerIsQuick)
 {
     SilentServer silent;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 namespace device_test {
@@ -614,6 +615,41 @@ TEST_F(DeviceSimTest, RefreshAll)
     EXPECT_EQ(other->GetNetworkSettings()->mask, "");
     EXPECT_EQ(other->GetNetworkSettings()->ip, "192.0.2.11");
     EXPECT_EQ(Operations("192.0.2.11"), (Ops{"GetHostname", "GetVideoFormat"}));
+}
+
+TEST_F(DeviceSimTest, FirmwareUpgradeStops)
+{
+    // The first camera would wait as long as an upgrade may: only the stop ends it.
+    Start({Camera(kIp, {{"upload_delay", "PT300S"}}), Camera("192.0.2.11", {{"upload_delay", "PT0.2S"}})});
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-fw-stop.bin";
+    std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
+    enum class Stop { Asked, OnceTold, Never };
+    struct Case {
+        const char* what;
+        std::string ip;
+        Stop stop;
+        int result;
+        Ops ops;
+    } cases[] = {
+        // A camera told of the upgrade waits for an image that would never come.
+        {"stop asked before the camera is told", kIp, Stop::Asked, DEVICE_ERR_UPLOAD_FILE, {}},
+        {"stop during the camera's wait", kIp, Stop::OnceTold, DEVICE_ERR_UPLOAD_FILE, {"StartFirmwareUpgrade"}},
+        {"no stop", "192.0.2.11", Stop::Never, DEVICE_OK, {"StartFirmwareUpgrade", "upload"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DevicePtr d = LoggedIn(c.ip);
+        auto stopAsked = [&] {
+            if (c.stop == Stop::OnceTold) {
+                const Ops sent = Operations(c.ip);
+                return std::find(sent.begin(), sent.end(), "StartFirmwareUpgrade") != sent.end();
+            }
+            return c.stop == Stop::Asked;
+        };
+        EXPECT_EQ(d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked), c.result);
+        EXPECT_EQ(Operations(c.ip), c.ops);
+    }
+    unlink(path.c_str());
 }
 
 TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
