@@ -688,7 +688,7 @@ int WatcherClose(const Size& size)
     }
     WaitUntil([&] { return Count(s.sim, kWatched.ip, "GetCapabilities") > asked; }, milliseconds(20000));
     const int before = Count(s.sim, kWatched.ip, "GetCapabilities");
-    if (!CloseLine(s, "close, watcher request in flight", milliseconds(15000 + 2LL * size.holdMs))) {
+    if (!CloseLine(s, "close, watcher request in flight", milliseconds(5000 + 3LL * size.holdMs))) {
         s.Abandon("process would not end: the window is still open");
     }
     Pause(milliseconds(size.holdMs + 500));
@@ -728,7 +728,7 @@ int UpgradeClose(const Size& size, bool duringTransfer, CloseBy by = CloseBy::Wi
     const char* name = duringTransfer               ? "close during upload (image being sent)"
                        : by == CloseBy::CloseButton ? "close button during upload (requested delay)"
                                                     : "close during upload (requested delay)";
-    const bool closed = CloseLine(s, name, milliseconds(15000 + 2LL * size.holdMs), by);
+    const bool closed = CloseLine(s, name, milliseconds(5000 + 3LL * size.holdMs), by);
     Pause(milliseconds(UploadDelaySeconds(size.holdMs) * 1000LL + 1000));
     const bool uploaded = Count(s.sim, kUpload.ip, "upload") > 0;
     if (duringTransfer) {
