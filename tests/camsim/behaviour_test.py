@@ -452,6 +452,40 @@ class RtspTest(unittest.TestCase):
             socket.create_connection((CAMS[1], 554), timeout=5)
 
 
+# --- Firmware upload -------------------------------------------------------------
+
+def upload(ip, image):
+    """Posts an image to the camera's upload address; returns (status line, seconds to the answer)."""
+    s = socket.create_connection((ip, 80), timeout=30)
+    s.sendall(("POST /upload_firmware HTTP/1.1\r\nHost: %s\r\nContent-Length: %d\r\n\r\n" % (
+        ip, len(image))).encode() + image)
+    sent = time.monotonic()
+    answer = b""
+    while b"\r\n" not in answer:
+        data = s.recv(4096)
+        if not data:
+            break
+        answer += data
+    s.close()
+    return answer.split(b"\r\n", 1)[0].decode(), time.monotonic() - sent
+
+
+class UploadTest(unittest.TestCase):
+    def test_an_upload_whose_answer_is_held_is_answered_after_the_hold(self):
+        sim = Control()
+        self.addCleanup(sim.close)
+        sim.call("cameras", cameras=[{"ip": CAMS[0]}, {"ip": CAMS[1], "soap": {"scripts": {
+            "upload": {"delay_ms": 800}}}}])
+        image = b"\x5a" * 4096
+        for ip, held in ((CAMS[0], False), (CAMS[1], True)):
+            status, seconds = upload(ip, image)
+            self.assertEqual(status, "HTTP/1.1 200 OK", ip)
+            state = sim.call("soap_state", ip=ip)["state"]
+            self.assertEqual(state["upload"]["length"], len(image), ip)
+            if held:
+                self.assertGreaterEqual(seconds, 0.8, "the held answer came early")
+
+
 # --- Control channel -------------------------------------------------------------
 
 class ControlTest(unittest.TestCase):

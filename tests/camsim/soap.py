@@ -21,7 +21,8 @@ answered from the camera's state. A camera's "soap" section holds:
     mtu (null: none), prefix_length, interface_token, reboot_needed,
     h265 ("OFF"), video_format ("PAL"), upload_uri, upload_delay,
     profiles (list of tokens), omit_capabilities (e.g. ["Imaging"])
-    scripts             {operation: script or list of scripts, one per request}
+    scripts             {operation: script or list of scripts, one per request};
+                        "upload" takes delay_ms only (the upload's answer held)
     (camera_state.py: the settings a camera keeps and applies, its restarts,
     moves to a new address and firmware uploads)
 
@@ -270,7 +271,14 @@ class SoapService:
             return
         if camera_state.is_upload(cam, st, method, path):
             rec.update(op="upload", body="")
-            camera_state.take_upload(self, conn, cam, st, headers, body)
+            # scripts {"upload": {"delay_ms": N}}: the image is in, the answer
+            # comes N ms later, so the sender is still in its transfer.
+            hold = (self._script(cam.ip, "upload", st) or {}).get("delay_ms")
+            if hold:
+                self.loop.call_later(float(hold) / 1000.0, camera_state.take_upload, self, conn, cam, st, headers,
+                                     body)
+            else:
+                camera_state.take_upload(self, conn, cam, st, headers, body)
             return
         service = PATHS.get(path.split("?", 1)[0])
         if method != "POST" or service is None:

@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+// What a user does to the program's windows, through the window system rather
+// than by calling the widgets: Qt then refuses what a modal overlay blocks, as
+// it does for a real click or a real window manager.
+
+// The window manager's close of a top-level window: WM_DELETE_WINDOW sent
+// through the X server to the window's X11 id. False when the X server cannot
+// be reached.
+bool CloseByWindowManager(QWidget& window);
+
+// A left click at the middle of `target`, delivered to its top-level window as
+// a window-system mouse event. Returns whether the press reached `target` (it
+// does not when a modal overlay blocks the window).
+bool ClickAsUser(QWidget* target);
