@@ -16,6 +16,7 @@ BatchNTPForm::BatchNTPForm(QWidget* parent) : BaseSettingTab(parent)
     connect(m_ui.m_btnSave, SIGNAL(clicked()), this, SLOT(OnBtnSaveClicked()));
     connect(this, SIGNAL(SigSingleDevice(IDevice*, bool)), this, SLOT(OnUpdatePromptInfo(IDevice*, bool)),
             Qt::QueuedConnection);
+    connect(&m_worker, &BatchWorker::SigRunEnded, this, &BatchNTPForm::OnBatchEnded, Qt::QueuedConnection);
 }
 
 BatchNTPForm::~BatchNTPForm() { m_worker.StopAndJoin(); }
@@ -67,6 +68,7 @@ void BatchNTPForm::OnBtnSaveClicked()
     batch.serverFromDhcp = serverFromDhcp;
     batch.ntpServer = m_ntpServer.toUtf8().toStdString();
     m_batchRunning = true;
+    m_run.Begin(m_worker, batch.cameras);
     m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { SetTimeWorker(batch, worker); });
 
     m_promptDlg.SetText(ProgressText());
@@ -99,15 +101,33 @@ void BatchNTPForm::OnUpdatePromptInfo(IDevice* device, bool result)
     if (!m_batchRunning) {
         return;
     }
+    m_run.Reported(device);
     if (!result) {
         m_failedDevices.push_back(device);
     }
-    const BatchReportTexts texts{ProgressText(), tr("Set NTP completed!"), tr("Device "), tr(" set failed.")};
-    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, texts)) {
+    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, ReportTexts())) {
         m_batchRunning = false;
     }
 }
 
-void BatchNTPForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg); }
+BatchReportTexts BatchNTPForm::ReportTexts() const
+{
+    return BatchReportTexts{ProgressText(), tr("Set NTP completed!"), tr("Device "), tr(" set failed.")};
+}
+
+void BatchNTPForm::OnBatchEnded()
+{
+    if (!m_worker.RunFinished()) {
+        return; // the notice of a batch before the one that runs now
+    }
+    m_worker.JoinWithoutLimit(); // its run has returned
+    if (m_batchRunning && m_run.StopAsked()) {
+        m_batchRunning = false;
+        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
+    }
+    m_run.End();
+}
+
+void BatchNTPForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg, &m_run); }
 
 void BatchNTPForm::UnloadDevice() { StopWorkers(); }

@@ -8,6 +8,7 @@
 
 #include "BaseSettingTab.h"
 #include "BatchPromptDlg.h"
+#include "BatchTabSupport.h"
 #include "BatchWorker.h"
 #include "ITranslatorWidget.h"
 #include "ui_BatchNTPForm.h"
@@ -34,6 +35,9 @@ public slots:
     void OnNTPDHCPClicked();
     void OnUpdatePromptInfo(IDevice* device, bool result) override;
 
+private slots:
+    void OnBatchEnded();
+
 protected:
     void StopWorkers() override;
     // A search is about to delete the cameras: a running batch ends here.
@@ -53,6 +57,7 @@ private:
     bool CheckNTPServer();
     void SetTimeWorker(const Batch& batch, BatchWorker& worker);
     QString ProgressText() const;
+    BatchReportTexts ReportTexts() const;
 
     Ui_BatchNTPForm m_ui;
     QMap<QString, QString> m_timeZones;
@@ -62,5 +67,6 @@ private:
     QString m_ntpServer;
     bool m_daylightSaving = false;
     bool m_batchRunning = false;
+    BatchRun m_run;
     BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
 };

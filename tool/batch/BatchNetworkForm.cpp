@@ -27,6 +27,7 @@ BatchNetworkForm::BatchNetworkForm(QWidget* parent) : BaseSettingTab(parent), m_
     connect(m_ui.m_dhcpCheck, SIGNAL(toggled(bool)), this, SLOT(OnDhcpCheckBoxToggled(bool)));
     connect(&m_netWorkThread, SIGNAL(SigFinishSingleDeviceNetWork(IDevice*, bool)), this,
             SLOT(OnUpdatePromptInfo(IDevice*, bool)), Qt::QueuedConnection);
+    connect(&m_netWorkThread, &BatchWorker::SigRunEnded, this, &BatchNetworkForm::OnBatchEnded, Qt::QueuedConnection);
 }
 
 BatchNetworkForm::~BatchNetworkForm() { StopWorkers(); }
@@ -87,6 +88,7 @@ void BatchNetworkForm::OnApplyBtnClicked()
     batch.secondPassGap = timings.batchNetworkSecondPassGap;
     m_batchDevices.insert(batch.devices.begin(), batch.devices.end());
     m_batchRunning = true;
+    m_run.Begin(m_netWorkThread, batch.devices);
     m_netWorkThread.StartNetWork(std::move(batch));
     m_promptDlg.SetText(tr("%1/%2 camera(s) setting net work,please wait!").arg(m_progress).arg(m_total));
     m_promptDlg.ShowPrompt();
@@ -164,21 +166,40 @@ void BatchNetworkForm::OnUpdatePromptInfo(IDevice* device, bool result)
     if (!m_batchRunning || m_batchDevices.erase(device) == 0) {
         return;
     }
+    m_run.Reported(device);
     if (result) {
         emit SigDeviceReboot(device);
     } else {
         m_failedDevices.push_back(device);
     }
-    const BatchReportTexts texts{tr("%1/%2 camera(s) setting network,please wait!").arg(m_progress).arg(m_total),
-                                 tr("Set network completed!"), tr("Device "), tr(" set failed.")};
-    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, texts)) {
+    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, ReportTexts())) {
         m_batchRunning = false;
     }
 }
 
+BatchReportTexts BatchNetworkForm::ReportTexts() const
+{
+    return BatchReportTexts{tr("%1/%2 camera(s) setting network,please wait!").arg(m_progress).arg(m_total),
+                            tr("Set network completed!"), tr("Device "), tr(" set failed.")};
+}
+
+void BatchNetworkForm::OnBatchEnded()
+{
+    if (!m_netWorkThread.RunFinished()) {
+        return; // the notice of a batch before the one that runs now
+    }
+    m_netWorkThread.JoinWithoutLimit(); // its run has returned
+    if (m_batchRunning && m_run.StopAsked()) {
+        m_batchRunning = false;
+        m_batchDevices.clear();
+        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
+    }
+    m_run.End();
+}
+
 void BatchNetworkForm::StopWorkers()
 {
-    StopBatch(m_netWorkThread, this, m_batchRunning, m_promptDlg);
+    StopBatch(m_netWorkThread, this, m_batchRunning, m_promptDlg, &m_run);
     m_batchDevices.clear();
 }
 

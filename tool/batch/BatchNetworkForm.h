@@ -7,6 +7,7 @@
 
 #include "BaseSettingTab.h"
 #include "BatchPromptDlg.h"
+#include "BatchTabSupport.h"
 #include "ITranslatorWidget.h"
 #include "NetWorkThread.h"
 #include "ui_BatchNetworkForm.h"
@@ -34,6 +35,9 @@ public slots:
     void OnDhcpCheckBoxToggled(bool checked);
     void OnUpdatePromptInfo(IDevice* device, bool result) override;
 
+private slots:
+    void OnBatchEnded();
+
 protected:
     void LoadDevice() override;
     void StopWorkers() override;
@@ -44,6 +48,7 @@ private:
     bool CheckAddresses();
     bool BuildIPPool();
     void ShowTip(const QString& text);
+    BatchReportTexts ReportTexts() const;
 
     Ui_BatchNetworkForm m_ui;
     std::string m_mask;
@@ -57,4 +62,5 @@ private:
     // The running batch's cameras that have not reported yet.
     std::set<IDevice*> m_batchDevices;
     bool m_batchRunning = false;
+    BatchRun m_run;
 };

@@ -21,6 +21,7 @@ BatchPNForm::BatchPNForm(QWidget* parent) : BaseSettingTab(parent)
     connect(m_ui.m_btnSave, SIGNAL(clicked()), this, SLOT(OnBtnSaveClicked()));
     connect(this, SIGNAL(SigSingleDeviceHandle(IDevice*, bool)), this, SLOT(OnUpdatePromptInfo(IDevice*, bool)),
             Qt::QueuedConnection);
+    connect(&m_worker, &BatchWorker::SigRunEnded, this, &BatchPNForm::OnBatchEnded, Qt::QueuedConnection);
 }
 
 BatchPNForm::~BatchPNForm() { m_worker.StopAndJoin(); }
@@ -43,7 +44,9 @@ void BatchPNForm::OnBtnSaveClicked()
     }
 
     m_batchRunning = true;
-    m_worker.StartBatch([this, cameras = CopySelection(), format = m_videoFormat](BatchWorker& worker) {
+    std::vector<IDevice*> cameras = CopySelection();
+    m_run.Begin(m_worker, cameras);
+    m_worker.StartBatch([this, cameras = std::move(cameras), format = m_videoFormat](BatchWorker& worker) {
         SetVideoFormatWorker(cameras, format, worker);
     });
 
@@ -70,18 +73,36 @@ void BatchPNForm::OnUpdatePromptInfo(IDevice* device, bool result)
     if (!m_batchRunning) {
         return;
     }
+    m_run.Reported(device);
     if (result) {
         emit SigDeviceReboot(device);
     } else {
         m_failedDevices.push_back(device);
     }
-    const BatchReportTexts texts{ProgressText(tr("%1/%2 camera(s) setting PN,please wait!")),
-                                 tr("Set Video Format completed!"), tr("Device "), tr(" set failed.")};
-    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, texts)) {
+    if (ReportBatchResult(m_promptDlg, m_progress, m_total, m_failedDevices, ReportTexts())) {
         m_batchRunning = false;
     }
 }
 
-void BatchPNForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg); }
+BatchReportTexts BatchPNForm::ReportTexts() const
+{
+    return BatchReportTexts{ProgressText(tr("%1/%2 camera(s) setting PN,please wait!")),
+                            tr("Set Video Format completed!"), tr("Device "), tr(" set failed.")};
+}
+
+void BatchPNForm::OnBatchEnded()
+{
+    if (!m_worker.RunFinished()) {
+        return; // the notice of a batch before the one that runs now
+    }
+    m_worker.JoinWithoutLimit(); // its run has returned
+    if (m_batchRunning && m_run.StopAsked()) {
+        m_batchRunning = false;
+        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
+    }
+    m_run.End();
+}
+
+void BatchPNForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg, &m_run); }
 
 void BatchPNForm::UnloadDevice() { StopWorkers(); }

@@ -6,6 +6,7 @@
 
 #include "BaseSettingTab.h"
 #include "BatchPromptDlg.h"
+#include "BatchTabSupport.h"
 #include "BatchWorker.h"
 #include "ITranslatorWidget.h"
 #include "ui_BatchPNForm.h"
@@ -33,6 +34,9 @@ public slots:
     void OnBtnSaveClicked();
     void OnUpdatePromptInfo(IDevice* device, bool result) override;
 
+private slots:
+    void OnBatchEnded();
+
 protected:
     void StopWorkers() override;
     // A search is about to delete the cameras: a running batch ends here.
@@ -41,6 +45,7 @@ protected:
 private:
     void SetVideoFormatWorker(const std::vector<IDevice*>& cameras, int videoFormat, BatchWorker& worker);
     QString ProgressText(const QString& text) const;
+    BatchReportTexts ReportTexts() const;
 
     Ui_BatchPNForm m_ui;
     QButtonGroup m_buttonGroup;
@@ -48,5 +53,6 @@ private:
     BatchPromptDlg m_promptDlg;
     int m_videoFormat = kNoVideoFormat;
     bool m_batchRunning = false;
+    BatchRun m_run;
     BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
 };

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <iostream>
 #include <list>
 
 #include "BatchPromptDlg.h"
 #include "BatchWorker.h"
 #include "DeviceSelection.h"
 #include "IDevice.h"
+#include "WorkInFlight.h"
 
 std::vector<IDevice*> CopySelection()
 {
@@ -16,10 +19,45 @@ std::vector<IDevice*> CopySelection()
     return std::vector<IDevice*>(selected.begin(), selected.end());
 }
 
-void StopBatch(BatchWorker& worker, QObject* tab, bool& running, QWidget& overlay)
+BatchRun::~BatchRun() { End(); }
+
+void BatchRun::Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras)
+{
+    End();
+    m_stopAsked = false;
+    m_pending = cameras;
+    m_workId = WorkInFlight::Instance().Begin([this, &worker] {
+        m_stopAsked = true;
+        worker.Stop();
+    });
+}
+
+bool BatchRun::Reported(IDevice* camera)
+{
+    const auto found = std::find(m_pending.begin(), m_pending.end(), camera);
+    if (found == m_pending.end()) {
+        return false;
+    }
+    m_pending.erase(found);
+    return true;
+}
+
+void BatchRun::End()
+{
+    if (m_workId != 0) {
+        const int id = m_workId;
+        m_workId = 0;
+        WorkInFlight::Instance().End(id);
+    }
+}
+
+void StopBatch(BatchWorker& worker, QObject* tab, bool& running, QWidget& overlay, BatchRun* run)
 {
     worker.StopAndJoin();
     QCoreApplication::removePostedEvents(tab, QEvent::MetaCall);
+    if (run != nullptr) {
+        run->End(); // its end notice may have been among the events dropped
+    }
     if (running) {
         running = false;
         overlay.hide();
@@ -40,4 +78,25 @@ bool ReportBatchResult(BatchPromptDlg& prompt, int& progress, int total, const s
         prompt.AppendText(texts.failedLead + QString::fromStdString(camera->GetMAC()) + texts.failedTail);
     }
     return true;
+}
+
+void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& failed,
+                        const std::vector<IDevice*>& unreached, const BatchReportTexts& texts)
+{
+    const QString stopped = QCoreApplication::translate("BatchPromptDlg", "The batch was stopped.");
+    const QString notReached = QCoreApplication::translate("BatchPromptDlg", " was not reached.");
+    prompt.SetText(stopped);
+    prompt.Finish();
+    std::cerr << "camvane: " << stopped.toStdString();
+    for (IDevice* camera : failed) {
+        const QString line = texts.failedLead + QString::fromStdString(camera->GetMAC()) + texts.failedTail;
+        prompt.AppendText(line);
+        std::cerr << ' ' << line.toStdString();
+    }
+    for (IDevice* camera : unreached) {
+        const QString line = texts.failedLead + QString::fromStdString(camera->GetMAC()) + notReached;
+        prompt.AppendText(line);
+        std::cerr << ' ' << line.toStdString();
+    }
+    std::cerr << std::endl;
 }

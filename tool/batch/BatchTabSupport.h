@@ -15,9 +15,38 @@ class QWidget;
 // The selected cameras in selection order, for a batch to own.
 std::vector<IDevice*> CopySelection();
 
+// A running batch as work in flight: a Refresh or a close asks it to stop and
+// waits, off the GUI thread, until its worker's run has returned. It keeps
+// the cameras that have not reported yet, for the prompt of a batch cut short.
+class BatchRun {
+public:
+    BatchRun() = default;
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+    ~BatchRun();
+
+    // The batch of `cameras` has started on `worker`.
+    void Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras);
+    // One camera's result came in; false when it is none of the batch's
+    // cameras still to report.
+    bool Reported(IDevice* camera);
+    // The worker's run has returned (or has been joined): no longer in flight.
+    void End();
+    bool InFlight() const { return m_workId != 0; }
+    // A Refresh or a close asked the batch to stop.
+    bool StopAsked() const { return m_stopAsked; }
+    // The batch's cameras that have not reported, in batch order.
+    const std::vector<IDevice*>& Unreached() const { return m_pending; }
+
+private:
+    int m_workId = 0;
+    bool m_stopAsked = false;
+    std::vector<IDevice*> m_pending;
+};
+
 // Stops and joins a tab's batch and drops the results that are still on their
 // way to the tab; a batch cut short hides its overlay and is over.
-void StopBatch(BatchWorker& worker, QObject* tab, bool& running, QWidget& overlay);
+void StopBatch(BatchWorker& worker, QObject* tab, bool& running, QWidget& overlay, BatchRun* run = nullptr);
 
 // The texts of one batch's prompt: the line shown after a camera's result,
 // the completion line, and the lead and tail around a failed camera's MAC.
@@ -33,3 +62,10 @@ struct BatchReportTexts {
 // with one line per failed camera. Returns whether the batch has ended.
 bool ReportBatchResult(BatchPromptDlg& prompt, int& progress, int total, const std::vector<IDevice*>& failed,
                        const BatchReportTexts& texts);
+
+// The worker of a batch that was asked to stop has returned before every
+// camera reported: the prompt says the batch was stopped, with a line per
+// failed camera and one per camera it did not reach, and ends. The same goes
+// to the standard error, for a close takes the prompt with the window.
+void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& failed,
+                        const std::vector<IDevice*>& unreached, const BatchReportTexts& texts);

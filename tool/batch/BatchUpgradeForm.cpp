@@ -1,6 +1,7 @@
 #include "BatchUpgradeForm.h"
 
 #include <QFileDialog>
+#include <QTimer>
 
 #include "BatchTabSupport.h"
 #include "FirmwareFileCheck.h"
@@ -9,6 +10,7 @@
 #include "TipDlg.h"
 #include "ToolTimings.h"
 #include "UpgradeWaittingForm.h"
+#include "UpgradeWorker.h"
 #include "WorkInFlight.h"
 
 BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
@@ -92,7 +94,7 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     batch.installWait = timings.batchUpgradeInstallWait;
     m_batchRunning = true;
     // A close asks the batch to stop and waits, off the GUI thread, for its end.
-    m_workId = WorkInFlight::Instance().Begin([this] { m_worker.Stop(); });
+    m_workId = WorkInFlight::Instance().Begin([this] { AskToStop(); });
     m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
 }
 
@@ -217,6 +219,18 @@ void BatchUpgradeForm::StopWorkers()
 {
     StopBatch(m_worker, this, m_batchRunning, *m_waitForm);
     EndWork();
+}
+
+void BatchUpgradeForm::AskToStop()
+{
+    m_worker.Stop();
+    // Uploads in their camera's requested delay end at once; a batch still
+    // going a moment later is sending images, which are not cut off.
+    QTimer::singleShot(kSendingNoticeDelayMs, this, [this] {
+        if (m_workId != 0 && m_waitForm != nullptr) {
+            m_waitForm->SetText(SendingWhileClosingText());
+        }
+    });
 }
 
 void BatchUpgradeForm::OnBatchEnded() { EndWork(); }

@@ -73,6 +73,8 @@ private:
     void UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker);
     // The batch is no longer in flight (its driver has returned, or it was joined).
     void EndWork();
+    // A close or a Refresh asks the running batch to stop.
+    void AskToStop();
     // False when the batch was stopped before it had checked every camera.
     bool CheckUpgradeResults(const Batch& batch, BatchWorker& worker, int& success, int& failed, int& same);
 

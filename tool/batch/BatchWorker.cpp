@@ -33,6 +33,8 @@ void BatchWorker::Run()
 
 void BatchWorker::WakeForStop() { m_wake.notify_all(); }
 
+void BatchWorker::RunReturned() { emit SigRunEnded(); }
+
 bool BatchWorker::StopRequested() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

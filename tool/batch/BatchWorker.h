@@ -29,11 +29,16 @@ public:
     // to end; returns whether it has been asked to end.
     bool Wait(std::chrono::milliseconds pause, const char* who);
 
+signals:
+    // From the batch's thread, after its last result: the run has returned.
+    void SigRunEnded();
+
 protected:
     // Joins the previous batch's thread and runs Run on a new one.
     void Restart();
     void Run() override;
     void WakeForStop() override;
+    void RunReturned() override;
 
 private:
     std::function<void(BatchWorker&)> m_body;

@@ -20,6 +20,7 @@
 #include "QCameraConnectedStateWidget.h"
 #include "QTableWidgetLineDelegate.h"
 #include "RebootThread.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ BaseSettingForm::BaseSettingForm(QWidget* parent)
 BaseSettingForm::~BaseSettingForm()
 {
     LivePages().erase(this);
+    EndLoginWork();
     if (LivePages().empty()) {
         SearchRunning() = false; // no page is left to be told of a search
     }
@@ -254,6 +256,7 @@ void BaseSettingForm::OnModelChanged(int) { RebuildFromLists(); }
 
 void BaseSettingForm::OnHandleAllDevice()
 {
+    EndLoginWork();
     for (IDevice* device : DeviceListsSnapshot()) {
         AddDeviceRow(device);
     }
@@ -430,6 +433,20 @@ void BaseSettingForm::ConnectDevices()
         m_deviceManager == nullptr ? nullptr : m_deviceManager->GetDeviceMap(DEVICE_MAP_SAME_SEGMENT);
     m_connectThread.SetDeviceMap(map == nullptr ? DeviceMap() : *map);
     m_connectThread.Start();
+    // A Refresh or a close stops handing out cameras and waits, off the GUI
+    // thread, for the logins already sent.
+    if (m_loginWorkId == 0) {
+        m_loginWorkId = WorkInFlight::Instance().Begin([this] { m_connectThread.Stop(); });
+    }
+}
+
+void BaseSettingForm::EndLoginWork()
+{
+    if (m_loginWorkId != 0) {
+        const int id = m_loginWorkId;
+        m_loginWorkId = 0;
+        WorkInFlight::Instance().End(id);
+    }
 }
 
 void BaseSettingForm::ForgetDevices()
@@ -463,6 +480,7 @@ void BaseSettingForm::ResetDevices()
     g_rebootThread.JoinWithoutLimit();
     for (BaseSettingForm* page : LivePages()) {
         page->m_connectThread.JoinWithoutLimit();
+        page->EndLoginWork(); // its end notice is dropped below
     }
     g_rebootThread.ClearDevices();
     ClearDeviceLists();

@@ -101,6 +101,8 @@ protected:
     TableHeaderForm m_tableHeader;
     ConnectThread m_connectThread;
     int m_stateFilter = 0;
+    // The login run in WorkInFlight, until its end has been taken up.
+    int m_loginWorkId = 0;
 
 private:
     void InitTable();
@@ -122,4 +124,6 @@ private:
     // A device of the current search may be looked up and called: no search
     // has been started since the last one finished.
     static bool DevicesUsable();
+    // The login run is no longer in flight.
+    void EndLoginWork();
 };

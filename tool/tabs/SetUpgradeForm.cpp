@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "FirmwareFileCheck.h"
 #include "IDevice.h"
@@ -130,8 +131,20 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
     m_waitForm->Start(static_cast<int>(CurrentToolTimings().upgradeBarDuration.count()));
     m_waitForm->show();
     m_awaitingVerdict = true;
-    m_workId = WorkInFlight::Instance().Begin([this] { m_worker.Stop(); });
+    m_workId = WorkInFlight::Instance().Begin([this] { AskToStop(); });
     m_worker.Begin(m_device, fileName);
+}
+
+void SetUpgradeForm::AskToStop()
+{
+    m_worker.Stop();
+    // In the camera's requested delay the run ends at once and sends nothing;
+    // one still going a moment later is sending the image, which is not cut off.
+    QTimer::singleShot(kSendingNoticeDelayMs, this, [this] {
+        if (m_workId != 0 && !m_worker.RunEnded()) {
+            m_waitForm->SetText(SendingWhileClosingText());
+        }
+    });
 }
 
 void SetUpgradeForm::OnUpgradeEnded() { CheckWorkerEnded(); }

@@ -49,6 +49,8 @@ private:
     // Once the worker's run has returned: joined, and no longer in flight.
     void CheckWorkerEnded();
     void EndWork();
+    // A close or a Refresh asks the running upgrade to stop.
+    void AskToStop();
 
     UpgradeWaittingForm* m_waitForm = nullptr;
     UpgradeWorker m_worker;

@@ -15,6 +15,12 @@ QString Verdict(const char* text) { return QCoreApplication::translate("SetUpgra
 
 } // namespace
 
+QString SendingWhileClosingText()
+{
+    return Verdict(
+        QT_TRANSLATE_NOOP("SetUpgradeForm", "The firmware is being sent. The window closes when it has been sent."));
+}
+
 UpgradeWorker::UpgradeWorker(Report report, Ended ended) : m_report(std::move(report)), m_ended(std::move(ended)) {}
 
 UpgradeWorker::~UpgradeWorker() { StopAndJoin(); }

@@ -10,6 +10,12 @@
 
 class IDevice;
 
+// The upgrade overlay's text once a close has asked an upgrade to stop and the
+// image is still on its way: the transfer is not cut off.
+QString SendingWhileClosingText();
+// How long an upgrade asked to stop may take to end before it counts as sending.
+constexpr int kSendingNoticeDelayMs = 300;
+
 // One firmware upgrade of one camera: the upload, the wait while the camera
 // installs and restarts, then the version read back and compared with the old
 // one. The verdict goes to `report` on the worker's thread; a stopped run

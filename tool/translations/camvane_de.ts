@@ -207,6 +207,14 @@
   <context>
     <name>BatchPromptDlg</name>
     <message>
+      <source>The batch was stopped.</source>
+      <translation>Der Vorgang wurde abgebrochen.</translation>
+    </message>
+    <message>
+      <source> was not reached.</source>
+      <translation> wurde nicht erreicht.</translation>
+    </message>
+    <message>
       <source>-_-</source>
       <translation>-_-</translation>
     </message>
@@ -522,6 +530,10 @@
   </context>
   <context>
     <name>SetUpgradeForm</name>
+    <message>
+      <source>The firmware is being sent. The window closes when it has been sent.</source>
+      <translation>Die Firmware wird gesendet. Das Fenster schließt sich, sobald sie gesendet ist.</translation>
+    </message>
     <message>
       <source>SetUpgradeForm</source>
       <translation>Upgrade-Fenster</translation>

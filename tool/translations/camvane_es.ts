@@ -207,6 +207,14 @@
   <context>
     <name>BatchPromptDlg</name>
     <message>
+      <source>The batch was stopped.</source>
+      <translation>El proceso se ha detenido.</translation>
+    </message>
+    <message>
+      <source> was not reached.</source>
+      <translation> no se ha alcanzado.</translation>
+    </message>
+    <message>
       <source>-_-</source>
       <translation>-_-</translation>
     </message>
@@ -522,6 +530,10 @@
   </context>
   <context>
     <name>SetUpgradeForm</name>
+    <message>
+      <source>The firmware is being sent. The window closes when it has been sent.</source>
+      <translation>Se está enviando el firmware. La ventana se cerrará cuando se haya enviado.</translation>
+    </message>
     <message>
       <source>SetUpgradeForm</source>
       <translation>Actualización de firmware</translation>

@@ -1,5 +1,6 @@
 #include "SearchingDlg.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
@@ -31,6 +32,15 @@ void SearchingDlg::Start()
 }
 
 void SearchingDlg::Stop() { ::StopTimer(*this, m_timerId); }
+
+void SearchingDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_timerId != 0) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
 
 void SearchingDlg::timerEvent(QTimerEvent* event)
 {

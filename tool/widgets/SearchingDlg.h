@@ -23,6 +23,9 @@ public:
     void Stop();
 
 protected:
+    // A close by the window manager or Alt+F4 while the dots run: the work
+    // under way is not over, so the overlay stays.
+    void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

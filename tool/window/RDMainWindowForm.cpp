@@ -1,5 +1,6 @@
 #include "RDMainWindowForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -25,6 +26,7 @@
 #include "SettingTabId.h"
 #include "SettingTabManager.h"
 #include "UiFont.h"
+#include "UpgradeWaittingForm.h"
 #include "WorkInFlight.h"
 
 namespace {
@@ -40,6 +42,18 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
+// An overlay of the program's own is up over the window.
+bool AnyOverlayShown()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() &&
+            (qobject_cast<SearchingDlg*>(window) != nullptr || qobject_cast<UpgradeWaittingForm*>(window) != nullptr)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 RDMainWindowForm::RDMainWindowForm(QWidget* parent)
@@ -52,7 +66,8 @@ RDMainWindowForm::RDMainWindowForm(QWidget* parent)
       m_unselectedStyle(QStringLiteral("border:none;color:#a0a0a0;font-size:14px;")),
       m_searchingText(tr("Searching...")),
       m_connectingText(tr("Connecting...")),
-      m_selectedIcon(QStringLiteral(":/logo/selected"))
+      m_selectedIcon(QStringLiteral(":/logo/selected")),
+      m_closeFilter(this)
 {
     m_ui.setupUi(this);
     m_formReady = true;
@@ -221,16 +236,29 @@ void RDMainWindowForm::DoSearch()
     ApplyLocalIP();
     // The overlay first: the wait below may take a camera's whole deadline.
     ShowBusy(m_searchingText);
-    g_rebootThread.Stop();
-    if (!g_rebootThread.IsActive() && WorkInFlight::Instance().Count() == 0) {
+    // The watcher may be in the middle of a request, logins may still wait
+    // for their cameras, a batch or a tab for its camera: the devices they use
+    // live until the search starts, so the search waits for them.
+    if (!AskCameraWorkToStop()) {
         StartSearchNow();
         return;
     }
-    // The watcher may be in the middle of a request, and a tab may still wait
-    // for a camera: the devices they use live until the search starts, so the
-    // search waits for them, off the GUI thread.
     m_searchWaiting = true;
-    m_watcherWait.Start([] { g_rebootThread.JoinWithoutLimit(); }, [this] { OnWorkIdle(); }, CameraCall::NoOverlay);
+}
+
+bool RDMainWindowForm::AskCameraWorkToStop()
+{
+    g_rebootThread.Stop();
+    WorkInFlight::Instance().AskAllToStop();
+    if (g_rebootThread.IsActive()) {
+        if (!g_rebootThread.InRequest()) {
+            g_rebootThread.JoinWithoutLimit(); // it sends nothing more and ends at once
+        } else if (!m_watcherWait.IsRunning()) {
+            m_watcherWait.Start([] { g_rebootThread.JoinWithoutLimit(); }, [this] { OnWorkIdle(); },
+                                CameraCall::NoOverlay);
+        }
+    }
+    return WorkInFlight::Instance().Count() > 0;
 }
 
 void RDMainWindowForm::StartSearchNow()
@@ -273,6 +301,9 @@ void RDMainWindowForm::OnSearchClicked() { DoSearch(); }
 
 void RDMainWindowForm::OnSearchReady()
 {
+    if (m_searchWaiting || m_closeWaiting) {
+        return; // a login run cut short: the overlay stays until the wait is over
+    }
     m_searchingDlg.Stop();
     m_searchingDlg.hide();
 }
@@ -355,16 +386,18 @@ void RDMainWindowForm::OnResponseDevice(IDevice* device) { m_currentForm->Respon
 
 void RDMainWindowForm::closeEvent(QCloseEvent* event)
 {
-    if (WorkInFlight::Instance().Count() > 0) {
-        // A camera call, an upload or the wait before a search is on its way.
-        // Work that can end early (an upload still in the camera's requested
-        // delay, the install wait) is told to; the rest ends within its own
-        // deadline, under the overlay it already shows, and then the window
-        // closes. Nothing is joined here.
+    if (m_closeWaiting || AskCameraWorkToStop()) {
+        // A camera call, a login, a batch, an upload, the watcher's request or
+        // the wait before a search is on its way. Work that can end early (an
+        // upload still in the camera's requested delay, a batch between two
+        // cameras, the install wait) is told to; the rest ends within its own
+        // deadline, under an overlay, and then the window closes. Nothing is
+        // joined here.
         event->ignore();
         m_closeWaiting = true;
-        g_rebootThread.Stop();
-        WorkInFlight::Instance().AskAllToStop();
+        if (!AnyOverlayShown()) {
+            ShowBusy(CameraCall::WaitText());
+        }
         return;
     }
     StopDeviceWork();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "BatchSettingForm.h"
+#include "BlockedCloseFilter.h"
 #include "CameraCall.h"
 #include "ITranslatorWidget.h"
 #include "SearchingDlg.h"
@@ -73,6 +74,10 @@ private:
     void ConnectTabSignals();
     // The devices are reset and the search is sent; nothing uses a device any more.
     void StartSearchNow();
+    // Asks the watcher and all work in flight to stop. True when something
+    // still runs: a camera request, a login, a batch, an upload; its end comes
+    // through OnWorkIdle, and nothing is joined on the GUI thread meanwhile.
+    bool AskCameraWorkToStop();
     // Stops and joins every thread that may call a device (reboot watcher,
     // both pages' login runs, the tabs' workers) and has every page, tab and
     // list forget the devices, so that the SDK can be released. Safe to repeat.
@@ -101,8 +106,10 @@ private:
     // own item back, so the list is shown again after it.
     bool m_addressesListed = false;
     QStringList m_localAddresses;
-    // Refresh waits, off the GUI thread, for the watcher's request in flight.
+    // Refresh and close wait, off the GUI thread, for the watcher's request in flight.
     CameraCall m_watcherWait;
+    // Takes the window manager's close while an overlay blocks the window.
+    BlockedCloseFilter m_closeFilter;
     bool m_searchWaiting = false;
     bool m_closeWaiting = false;
 };

@@ -39,6 +39,12 @@ void BaseThread::JoinWithoutLimit()
 
 bool BaseThread::IsActive() const { return m_thread.joinable(); }
 
+bool BaseThread::RunFinished() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_finished;
+}
+
 void BaseThread::Launch()
 {
     {
@@ -48,9 +54,12 @@ void BaseThread::Launch()
     }
     m_thread = std::thread([this] {
         Run();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_finished = true;
-        m_finishedCondition.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+            m_finishedCondition.notify_all();
+        }
+        RunReturned();
     });
 }
 

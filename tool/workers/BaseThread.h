@@ -27,6 +27,8 @@ public:
     void JoinWithoutLimit();
     // True from the start of a thread until it has been joined.
     bool IsActive() const;
+    // The last Run has returned (or none ran): a join waits for nothing.
+    bool RunFinished() const;
 
 protected:
     // Starts Run on a new thread; the caller has joined the previous one.
@@ -37,6 +39,8 @@ protected:
     virtual void WakeForStop() {}
     // Under m_mutex: true, and the request consumed, when a stop was asked for.
     bool ConsumeStopLocked();
+    // On the thread, once Run has returned: the last thing it does.
+    virtual void RunReturned() {}
 
     std::thread m_thread;
     mutable std::mutex m_mutex;

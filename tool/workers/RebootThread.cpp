@@ -43,6 +43,12 @@ void RebootThread::ClearDevices()
     m_devices.clear();
 }
 
+bool RebootThread::InRequest() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inRequest;
+}
+
 void RebootThread::WakeForStop() { m_condition.notify_all(); }
 
 bool RebootThread::StopCheck()
@@ -78,21 +84,27 @@ void RebootThread::Run()
         if (woken && SleepUnlessStopped(timings.rebootWakePause)) {
             return;
         }
-        if (StopCheck()) {
-            return;
-        }
         IDevice* device = nullptr;
         {
+            // One step with the stop check: a stop seen as "not in a request" stays true.
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (ConsumeStopLocked()) {
+                return;
+            }
             if (m_devices.empty()) {
                 continue;
             }
             device = m_devices.front();
             m_devices.pop_front();
+            m_inRequest = true;
         }
         const int result = device->RefreshCapabilities();
-        if (StopCheck()) {
-            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_inRequest = false;
+            if (ConsumeStopLocked()) {
+                return;
+            }
         }
         if (result == DEVICE_OK) {
             device->SetChanged(false);

@@ -23,6 +23,9 @@ public:
 
     void AddDevice(IDevice* device);
     void ClearDevices();
+    // A camera request is under way. After Stop, a watcher that is not in a
+    // request starts none any more, so joining it waits for no camera.
+    bool InRequest() const;
 
 signals:
     void SigSingleDeviceFinishRefresh(IDevice* device);
@@ -37,6 +40,7 @@ private:
 
     std::deque<IDevice*> m_devices;
     std::condition_variable m_condition;
+    bool m_inRequest = false; // under m_mutex
 };
 
 extern RebootThread g_rebootThread;

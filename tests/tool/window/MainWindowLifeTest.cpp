@@ -209,7 +209,8 @@ TEST_F(MainWindowLifeTest, EveryWayOfClosingStopsTheWorkBeforeTheSdkGoes)
         case Way::Destruction: break;
         }
         if (w.way != Way::Destruction) {
-            EXPECT_FALSE(m_window->isVisible()) << w.name;
+            // The watcher's request ends off the GUI thread; the window closes after it.
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 10000)) << w.name;
             // Closed, not yet destroyed: nothing runs and nothing holds a device.
             EXPECT_FALSE(g_rebootThread.IsActive()) << w.name;
             EXPECT_TRUE(DeviceListsSnapshot().empty()) << w.name;
