@@ -1,5 +1,6 @@
 #include "BatchNTPForm.h"
 
+#include "AddressText.h"
 #include "BatchTabSupport.h"
 #include "BatchTimeZones.h"
 #include "IDevice.h"
@@ -38,11 +39,17 @@ void BatchNTPForm::OnNTPDHCPClicked() { m_ui.m_editNTPServer->setEnabled(!m_ui.m
 bool BatchNTPForm::CheckNTPServer()
 {
     m_ntpServer = m_ui.m_editNTPServer->text();
-    if (!m_ntpServer.isEmpty()) {
-        return true;
+    if (m_ntpServer.isEmpty()) {
+        ShowMessageBox(this, tr("Please input NTP server and try again."));
+        return false;
     }
-    ShowMessageBox(this, tr("Please input NTP server and try again."));
-    return false;
+    // Every camera of the batch is sent the server as one IPv4 host, so a name
+    // or any other text would be a wrong value for all of them.
+    if (!IsHostAddressText(m_ntpServer)) {
+        ShowMessageBox(this, tr("Please enter the NTP server as an IPv4 address, for example 192.168.1.10."));
+        return false;
+    }
+    return true;
 }
 
 void BatchNTPForm::OnBtnSaveClicked()

@@ -268,7 +268,11 @@ void SetNetworkForm::ApplyDnsResult(const NetworkChange& change, bool shown)
 
 void SetNetworkForm::ApplyNetworkResult(const NetworkChange& change, bool shown)
 {
-    if (change.rebootNeeded) {
+    // A camera that took the change is marked as changed, and its row shows it
+    // restarting until the watcher hears from it again, also when it needed no
+    // restart (an unchanged address, a new mask or gateway): the watcher is
+    // told of it either way.
+    if (change.rebootNeeded || change.networkResult == DEVICE_OK) {
         emit SigDeviceReboot(change.device);
     }
     if (change.networkResult != DEVICE_OK) {

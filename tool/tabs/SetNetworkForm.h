@@ -15,8 +15,8 @@ class QLineEdit;
 // The network tab of the single-device container: DHCP or a static address,
 // mask and gateway, and the DNS servers. Apply sends the DNS change first and
 // the address change second, each only when it differs from what the camera
-// reported; an address change that restarts the camera is announced with
-// SigDeviceReboot.
+// reported; an address change that the camera took or that restarts it is
+// announced with SigDeviceReboot.
 class SetNetworkForm : public BaseSettingTab, public Ui_SetworkForm, public ITranslatorWidget {
     Q_OBJECT
 

@@ -46,6 +46,10 @@
       <translation>Bitte geben Sie einen NTP-Server ein und versuchen Sie es erneut.</translation>
     </message>
     <message>
+      <source>Please enter the NTP server as an IPv4 address, for example 192.168.1.10.</source>
+      <translation>Bitte geben Sie den NTP-Server als IPv4-Adresse ein, zum Beispiel 192.168.1.10.</translation>
+    </message>
+    <message>
       <source>%1/%2 camera(s) setting NTP,please wait!</source>
       <translation>%1/%2 Kamera(s): NTP wird eingestellt, bitte warten!</translation>
     </message>

@@ -46,6 +46,10 @@
       <translation>Introduzca un servidor NTP e inténtelo de nuevo.</translation>
     </message>
     <message>
+      <source>Please enter the NTP server as an IPv4 address, for example 192.168.1.10.</source>
+      <translation>Introduzca el servidor NTP como dirección IPv4, por ejemplo 192.168.1.10.</translation>
+    </message>
+    <message>
       <source>%1/%2 camera(s) setting NTP,please wait!</source>
       <translation>%1/%2 cámara(s): configurando NTP, ¡espere por favor!</translation>
     </message>

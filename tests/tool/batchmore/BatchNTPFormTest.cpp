@@ -78,6 +78,15 @@ protected:
     {
         QTest::mouseClick(Child<QCheckBox>(tab, name), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     }
+    // Replaces the field's text as a user does: select all, erase, type.
+    static void TypeServer(BatchNTPForm& tab, const QString& text)
+    {
+        QLineEdit* server = Child<QLineEdit>(tab, "m_editNTPServer");
+        QTest::mouseClick(server, Qt::LeftButton);
+        QTest::keyClick(server, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(server, Qt::Key_Backspace);
+        QTest::keyClicks(server, text);
+    }
 };
 
 TEST_F(BatchNTPFormTest, ZoneTableHoldsEveryEntryInListOrder)
@@ -173,6 +182,50 @@ TEST_F(BatchNTPFormTest, ServerFromDhcpOrTyped)
     ClickBox(tab, "m_chkNTPDHCP");
     EXPECT_FALSE(server->isEnabled());
     EXPECT_EQ(server->text(), QStringLiteral("198.51.100.7"));
+}
+
+// The server goes to every camera as one IPv4 host: anything else is refused
+// before the first camera is sent anything.
+TEST_F(BatchNTPFormTest, AServerThatIsNoHostAddressIsRefusedBeforeTheBatch)
+{
+    const QString refusal = QStringLiteral("Please enter the NTP server as an IPv4 address, for example 192.168.1.10.");
+    struct Case {
+        const char* text;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"300.1.1.1", false},       {"ntp.example.org", false}, {"192.168.1", false},        {"192.168.1.1.1", false},
+        {"192.168.01.10", false},   {"192.168.1.10 ", false},   {"192.168.1.10:123", false}, {"0.0.0.0", false},
+        {"255.255.255.255", false}, {"224.0.1.1", false},       {"127.0.0.1", false},        {"1.2.3.-4", false},
+        {"198.51.100.7", true},     {"10.0.0.1", true},         {"223.255.255.254", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(FindCameras(3));
+    BatchNTPForm tab;
+    ASSERT_NO_FATAL_FAILURE(Show(tab));
+    SelectRows({0, 1, 2});
+    ClickBox(tab, "m_chkNTPDHCP");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        TypeServer(tab, text);
+        ASSERT_EQ(Child<QLineEdit>(tab, "m_editNTPServer")->text(), text);
+        fakesdk::ClearCalls();
+        MessageCatcher messages;
+        Apply(tab);
+        if (!c.sent) {
+            EXPECT_EQ(messages.Texts(), QStringList{refusal});
+            EXPECT_FALSE(Prompt()->isVisible());
+            EXPECT_EQ(fakesdk::CountCalls("SetTimeSettings"), 0u);
+            EXPECT_EQ(fakesdk::CountCalls("SetNTP"), 0u);
+            continue;
+        }
+        ASSERT_TRUE(WaitForPromptGone());
+        EXPECT_TRUE(messages.Texts().isEmpty());
+        EXPECT_EQ(fakesdk::CountCalls("SetNTP"), 3u);
+        for (const fakesdk::Call& call : fakesdk::CallsOf("SetNTP")) {
+            EXPECT_EQ(call.args, std::string("false, ") + c.text);
+        }
+    }
 }
 
 TEST_F(BatchNTPFormTest, SchedulesOfThreeAndTwelveCameras)

@@ -131,6 +131,55 @@ TEST_F(ProgramE2ETest, NetworkChangeRestartsTheCameraAtItsNewAddress)
     m_program->SaveScreenshot(QStringLiteral("network-restarted"));
 }
 
+// A change that keeps the address (a wider mask, a new gateway), on a camera
+// that restarts for it and on one that takes it at once: either way the
+// camera is asked again after the change and its row comes back connected,
+// also when the table is drawn afresh from what the program holds.
+TEST_F(ProgramE2ETest, ASameAddressChangeIsWatchedUntilTheCameraAnswers)
+{
+    StartAndLogIn();
+    for (const SimCamera* cam : {&kFrontDoor, &kLoadingBay}) {
+        SCOPED_TRACE(cam->ip);
+        Select(*cam);
+        m_program->Click("m_setNetworkBtn");
+        m_program->Messages().Clear();
+        m_program->Type("m_subNetMaskLineEdit", QStringLiteral("255.255.0.0"));
+        m_program->Type("m_defaultGatewayLineEdit", QStringLiteral("192.0.2.254"));
+        m_program->Click("m_applyBtn");
+        ASSERT_TRUE(WaitForMessage(QStringLiteral("Network has been changed!")))
+            << m_program->Messages().Texts().join(QLatin1Char('|')).toStdString();
+
+        // Asked after the change was sent: a capabilities request follows it.
+        const auto askedAgain = [&] {
+            bool sent = false;
+            const nlohmann::json log = m_sim.Call("soap_log", {{"ip", cam->ip}});
+            for (const auto& request : log["requests"]) {
+                if (request["op"] == "SetNetworkInterfaces") {
+                    sent = true;
+                } else if (sent && request["op"] == "GetCapabilities") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(WaitUntil(askedAgain, milliseconds(60000)));
+        EXPECT_TRUE(WaitUntil([&] { return m_program->RowOf(Q(cam->mac)).state == "connected"; }, milliseconds(60000)))
+            << DescribeRows(m_program->Rows());
+        const nlohmann::json changed = State(cam->ip);
+        EXPECT_EQ(changed["prefix_length"], 16);
+        EXPECT_EQ(changed["gateway"], "192.0.2.254");
+        EXPECT_EQ(changed["restarting"], false);
+        ASSERT_TRUE(m_program->WaitUntilIdle());
+        m_program->Click("m_batchSetBtn");
+        EXPECT_EQ(m_program->RowOf(Q(cam->mac)).state, Q("connected")) << DescribeRows(m_program->Rows());
+        m_program->Click("m_setBtn");
+        const ShownRow row = m_program->RowOf(Q(cam->mac));
+        EXPECT_EQ(row.state, Q("connected")) << DescribeRows(m_program->Rows());
+        EXPECT_EQ(row.ip, Q(cam->ip));
+    }
+    m_program->SaveScreenshot(QStringLiteral("network-same-address"));
+}
+
 TEST_F(ProgramE2ETest, UpgradesTheFirmware)
 {
     const QString path = QDir::current().absoluteFilePath(QStringLiteral("firmware-v2.bin"));

@@ -320,13 +320,23 @@ TEST_F(NetworkTabTest, ACameraNotLoggedInGetsTheLogInMessageAndNothingIsSent)
     EXPECT_TRUE(SentChanges().empty());
 }
 
-TEST_F(NetworkTabTest, AnAddressChangeThatRestartsTheCameraIsAnnouncedBeforeTheMessage)
+// A camera that took the change is watched until it answers again, whether it
+// restarts for it or not; a refused change is announced only when the camera
+// said it restarts.
+TEST_F(NetworkTabTest, AnAddressChangeTheCameraTookIsAnnouncedBeforeTheMessage)
 {
-    for (const bool restarts : {true, false}) {
-        SCOPED_TRACE(restarts);
+    struct Case {
+        bool restarts;
+        int result;
+        bool announced;
+    };
+    for (const Case& c :
+         {Case{true, DEVICE_OK, true}, Case{false, DEVICE_OK, true}, Case{false, DEVICE_ERR_SET_NETWORK, false}}) {
+        SCOPED_TRACE(testing::Message() << c.restarts << " " << c.result);
         ClosePage();
         fakesdk::Reset();
-        ASSERT_NO_FATAL_FAILURE(OpenOn([&](fakesdk::CameraSpec& spec) { spec.rebootAfterNetworkChange = restarts; }));
+        ASSERT_NO_FATAL_FAILURE(OpenOn([&](fakesdk::CameraSpec& spec) { spec.rebootAfterNetworkChange = c.restarts; }));
+        fakesdk::FindCamera(MacOf(0))->SetResult(fakesdk::Op::SetNetwork, c.result);
         auto* tab = m_page->findChild<SetNetworkForm*>();
         IDevice* device = tab->Device();
         TipRecorder tips;
@@ -341,14 +351,14 @@ TEST_F(NetworkTabTest, AnAddressChangeThatRestartsTheCameraIsAnnouncedBeforeTheM
         });
         Type("m_ipaddressLineEdit", QStringLiteral("169.254.1.99"));
         Click("m_applyBtn");
-        QStringList expected{QStringLiteral("tip:Network has been changed!")};
-        if (restarts) {
+        QStringList expected{c.result == DEVICE_OK ? QStringLiteral("tip:Network has been changed!")
+                                                   : QStringLiteral("tip:Network Setting failed!")};
+        if (c.announced) {
             expected.prepend(QStringLiteral("reboot 169.254.1.99 1"));
-        }
-        EXPECT_EQ(tips.events, expected);
-        if (!restarts) {
+        } else {
             EXPECT_EQ(Table()->item(0, 4)->text(), QStringLiteral("169.254.1.1"));
         }
+        EXPECT_EQ(tips.events, expected);
         QObject::disconnect(tab, &BaseSettingTab::SigDeviceReboot, m_page.get(), nullptr);
     }
 }
