@@ -127,20 +127,32 @@ void HandOver(ContextState* state, char* buffer, size_t* length, size_t room)
 int RepairReceived(struct soap* ctx, char* buffer, size_t* length, size_t room)
 {
     ContextState* state = StateOf(ctx);
+    const bool inflating = (ctx->mode & SOAP_ENC_ZLIB) != 0;
     // The HTTP header, and a compressed body until gSOAP inflates it (it
     // reads the gzip header first), pass as they came.
-    if (!state->inBody || (ctx->zlib_in != SOAP_ZLIB_NONE && !(ctx->mode & SOAP_ENC_ZLIB)))
-        return SOAP_OK;
+    const bool repairing = state->inBody && (ctx->zlib_in == SOAP_ZLIB_NONE || inflating);
+    // Chunks not yet inflated are joined in gSOAP's own buffer.
+    const bool rawChunks = state->chunked && !inflating;
     if (*length != 0) {
-        if (!TakeBody(state, buffer, *length))
-            return SOAP_OK;
         // More bytes may lie behind the read (the next HTTP chunk): only the
         // read's own place is ours.
-        room = *length;
-    } else if (ctx->recverror != SOAP_OK) {
-        state->repair.Finish(&state->repaired);
+        const size_t end = static_cast<size_t>(buffer - ctx->buf) + *length;
+        if (repairing && TakeBody(state, buffer, *length))
+            HandOver(state, buffer, length, *length);
+        if (rawChunks && *length != 0 && ctx->chunkbuflen > end)
+            state->chunkRest.assign(ctx->buf + end, ctx->chunkbuflen - end);
+        return SOAP_OK;
     }
-    HandOver(state, buffer, length, room);
+    if (repairing) {
+        if (ctx->recverror != SOAP_OK)
+            state->repair.Finish(&state->repaired);
+        HandOver(state, buffer, length, room);
+    }
+    if (*length == 0 && rawChunks && ctx->recverror == SOAP_OK) {
+        std::memcpy(ctx->buf, state->chunkRest.data(), state->chunkRest.size());
+        ctx->chunkbuflen = state->chunkRest.size();
+        state->chunkRest.clear();
+    }
     return SOAP_OK;
 }
 
@@ -153,7 +165,15 @@ int ParseHeader(struct soap* ctx)
     ContextState* state = StateOf(ctx);
     const int rc = state->parseHeader(ctx);
     state->inBody = true;
-    const bool plain = (ctx->imode & SOAP_IO) != SOAP_IO_CHUNK && ctx->zlib_in == SOAP_ZLIB_NONE;
+    state->chunked = (ctx->imode & SOAP_IO) == SOAP_IO_CHUNK;
+    if (state->chunked && ctx->buflen > ctx->bufidx)
+        state->chunkRest.assign(ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx);
+    // A compressed or chunked body that came with the header is not yet the
+    // text: the capture takes the body again as gSOAP inflates or joins it.
+    if ((state->chunked || ctx->zlib_in != SOAP_ZLIB_NONE) && state->answerStart.size() < kCaptureLimit)
+        state->answerStart.resize(state->answerStart.size() -
+                                  std::min(state->answerStart.size(), ctx->buflen - ctx->bufidx));
+    const bool plain = !state->chunked && ctx->zlib_in == SOAP_ZLIB_NONE;
     if (plain && ctx->buflen > ctx->bufidx && TakeBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx)) {
         size_t length = 0;
         HandOver(state, ctx->buf + ctx->bufidx, &length, sizeof(ctx->buf) - ctx->bufidx);
@@ -340,6 +360,8 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
         state->repairing = false;
         state->repair.Reset();
         state->repaired.clear();
+        state->chunked = false;
+        state->chunkRest.clear();
         state->sendTimeout = sendTimeout;
         state->receiveTimeout = receiveTimeout;
         state->hasDeadline = bounded;

@@ -46,6 +46,12 @@ struct ContextState {
     Utf8Repair repair;
     // Repaired text not yet handed to gSOAP.
     std::string repaired;
+    // HTTP chunks: raw bytes that lay behind the last repaired piece in
+    // gSOAP's buffer. gSOAP empties that buffer before each call of the
+    // filter and would then look for the next chunk at its start: they are
+    // put back there before it reads on.
+    bool chunked = false;
+    std::string chunkRest;
 };
 
 // Settings every client context gets once, right after the proxy is made:
