@@ -121,7 +121,7 @@ int ONVIFDevice::QueryHostname(size_t maxLength, std::string* name, bool* intact
         &Access::deviceXAddr,
         [&](OnvifDeviceClient& client, const char* at) {
             int result = client.GetHostname(at, buffer.data(), buffer.size());
-            whole = result == 0 && client.AnswerIntact();
+            whole = result == 0 && client.HostnameAsSent();
             return result;
         },
         Account::Required);
@@ -166,7 +166,8 @@ int ONVIFDevice::Login()
 
     // The name is written back as it was read. One too long to read whole is
     // a failure; one that did not arrive as the camera holds it (cut at a NUL,
-    // or not UTF-8) is left alone: writing it back would rename the camera.
+    // not UTF-8, or with white space that reading it as a token collapsed) is
+    // left alone: writing it back would rename the camera.
     std::string name;
     bool intact = false;
     if (QueryHostname(kLoginNameMax, &name, &intact) != 0 || name.empty())

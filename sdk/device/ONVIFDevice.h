@@ -120,7 +120,7 @@ private:
     // Login steps (raw client codes, -1 when nothing could be sent).
     int QueryCapabilities(ServiceAddresses* out);
     // *intact (when given): the name arrived as the camera holds it
-    // (OnvifDeviceClient::AnswerIntact).
+    // (OnvifDeviceClient::HostnameAsSent).
     int QueryHostname(size_t maxLength, std::string* name, bool* intact = nullptr);
     int WriteHostname(const std::string& name);
     int QueryIdentity(DeviceIdentity* out);

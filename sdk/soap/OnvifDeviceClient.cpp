@@ -108,12 +108,19 @@ int OnvifDeviceClient::GetHostname(const char* endpoint, char* buffer, size_t bu
     _tds__GetHostname request;
     _tds__GetHostnameResponse response;
     int rc = Checked(m_proxy->GetHostname(&request, response));
-    if (response.HostnameInformation && response.HostnameInformation->Name)
-        orv::soap::CopyBounded(buffer, bufferSize, response.HostnameInformation->Name);
+    m_hostnameAsSent = false;
+    if (response.HostnameInformation && response.HostnameInformation->Name) {
+        const char* sent = response.HostnameInformation->Name;
+        const std::string name = orv::soap::CollapseWhiteSpace(sent);
+        orv::soap::CopyBounded(buffer, bufferSize, name.c_str());
+        m_hostnameAsSent = name == sent && orv::soap::AnswerTextIntact(m_proxy);
+    }
     return rc;
 }
 
 bool OnvifDeviceClient::AnswerIntact() { return orv::soap::AnswerTextIntact(m_proxy); }
+
+bool OnvifDeviceClient::HostnameAsSent() const { return m_hostnameAsSent; }
 
 int OnvifDeviceClient::SetHostname(const char* endpoint, const char* name)
 {

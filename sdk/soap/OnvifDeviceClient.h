@@ -29,6 +29,10 @@ public:
     int GetHostname(const char* endpoint, char* buffer, size_t bufferSize);
     // The texts of the last answer are the camera's own (AnswerTextIntact).
     bool AnswerIntact();
+    // The name the last GetHostname copied is the camera's text byte for
+    // byte: its answer is intact and collapsing its white space (the name is
+    // a token) changed nothing.
+    bool HostnameAsSent() const;
     int SetHostname(const char* endpoint, const char* name);
     // Every interface of the answer, in its order.
     int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);
@@ -52,6 +56,8 @@ public:
     int StartFirmwareUpgrade(const char* endpoint, std::string* uploadUri, int64_t* uploadDelayMs);
 
 private:
+    bool m_hostnameAsSent = false;
+
     // What SetNetworkInterfaces sends besides the token: the interface and
     // its IPv4 enabled, DHCP as given, and the MTU and one manual address
     // when set.

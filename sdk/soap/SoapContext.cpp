@@ -6,8 +6,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 extern SOAP_NMAC struct Namespace namespaces[];
 
@@ -71,6 +73,112 @@ int DeadlineSend(struct soap* ctx, const char* data, size_t length)
     ctx->send_timeout = timeout;
     int rc = state->send(ctx, data, length);
     ctx->send_timeout = state->sendTimeout;
+    return rc;
+}
+
+// Whether an XML declaration at the start of text names a Latin-1 encoding,
+// which gSOAP then reads byte by byte: such a body is left as it came.
+bool DeclaresLatin1(const char* text, size_t size)
+{
+    const std::string_view head(text, std::min<size_t>(size, 256));
+    size_t start = head.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || head.compare(start, 5, "<?xml") != 0)
+        return false;
+    const size_t close = head.find("?>", start);
+    const size_t key = head.find("encoding", start);
+    if (close == std::string_view::npos || key == std::string_view::npos || key > close)
+        return false;
+    size_t quote = head.find_first_of("\"'", key);
+    if (quote == std::string_view::npos || quote > close)
+        return false;
+    std::string name;
+    for (size_t i = quote + 1; i < close && head[i] != head[quote]; ++i)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(head[i])));
+    return name.compare(0, 8, "iso-8859") == 0 || name.compare(0, 5, "latin") == 0;
+}
+
+// Takes bytes of the body into the repaired text; false when the body is to
+// be read as it came. The first bytes decide for the whole body.
+bool TakeBody(ContextState* state, const char* data, size_t size)
+{
+    if (!state->decided) {
+        state->decided = true;
+        state->repairing = !DeclaresLatin1(data, size);
+    }
+    if (state->repairing)
+        state->repair.Feed(data, size, &state->repaired);
+    return state->repairing;
+}
+
+// Moves up to room bytes of the repaired text to buffer.
+void HandOver(ContextState* state, char* buffer, size_t* length, size_t room)
+{
+    const size_t n = std::min(room, state->repaired.size());
+    std::memcpy(buffer, state->repaired.data(), n);
+    state->repaired.erase(0, n);
+    *length = n;
+}
+
+// gSOAP's filter of received text, called after HTTP chunks are joined and
+// the body is inflated: with the bytes just read (length of them at buffer),
+// or with none to ask for text still held back (then also after the last
+// read, gSOAP's recverror set). The repaired text can be longer than what
+// came: what does not fit where the read lay waits for the next call.
+int RepairReceived(struct soap* ctx, char* buffer, size_t* length, size_t room)
+{
+    ContextState* state = StateOf(ctx);
+    const bool inflating = (ctx->mode & SOAP_ENC_ZLIB) != 0;
+    // The HTTP header, and a compressed body until gSOAP inflates it (it
+    // reads the gzip header first), pass as they came.
+    const bool repairing = state->inBody && (ctx->zlib_in == SOAP_ZLIB_NONE || inflating);
+    // Chunks not yet inflated are joined in gSOAP's own buffer.
+    const bool rawChunks = state->chunked && !inflating;
+    if (*length != 0) {
+        // More bytes may lie behind the read (the next HTTP chunk): only the
+        // read's own place is ours.
+        const size_t end = static_cast<size_t>(buffer - ctx->buf) + *length;
+        if (repairing && TakeBody(state, buffer, *length))
+            HandOver(state, buffer, length, *length);
+        if (rawChunks && *length != 0 && ctx->chunkbuflen > end)
+            state->chunkRest.assign(ctx->buf + end, ctx->chunkbuflen - end);
+        return SOAP_OK;
+    }
+    if (repairing) {
+        if (ctx->recverror != SOAP_OK)
+            state->repair.Finish(&state->repaired);
+        HandOver(state, buffer, length, room);
+    }
+    if (*length == 0 && rawChunks && ctx->recverror == SOAP_OK) {
+        std::memcpy(ctx->buf, state->chunkRest.data(), state->chunkRest.size());
+        ctx->chunkbuflen = state->chunkRest.size();
+        state->chunkRest.clear();
+    }
+    return SOAP_OK;
+}
+
+// gSOAP's HTTP header parser, then the start of the body. Body bytes that
+// came with the header are repaired where they lie (the rest of the buffer is
+// free then), unless gSOAP has yet to join chunks or inflate them: then they
+// come back through the filter.
+int ParseHeader(struct soap* ctx)
+{
+    ContextState* state = StateOf(ctx);
+    const int rc = state->parseHeader(ctx);
+    state->inBody = true;
+    state->chunked = (ctx->imode & SOAP_IO) == SOAP_IO_CHUNK;
+    if (state->chunked && ctx->buflen > ctx->bufidx)
+        state->chunkRest.assign(ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx);
+    // A compressed or chunked body that came with the header is not yet the
+    // text: the capture takes the body again as gSOAP inflates or joins it.
+    if ((state->chunked || ctx->zlib_in != SOAP_ZLIB_NONE) && state->answerStart.size() < kCaptureLimit)
+        state->answerStart.resize(state->answerStart.size() -
+                                  std::min(state->answerStart.size(), ctx->buflen - ctx->bufidx));
+    const bool plain = !state->chunked && ctx->zlib_in == SOAP_ZLIB_NONE;
+    if (plain && ctx->buflen > ctx->bufidx && TakeBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx)) {
+        size_t length = 0;
+        HandOver(state, ctx->buf + ctx->bufidx, &length, sizeof(ctx->buf) - ctx->bufidx);
+        ctx->buflen = ctx->bufidx + length;
+    }
     return rc;
 }
 
@@ -206,6 +314,9 @@ void InitClientContext(struct soap* ctx, ContextState* state)
     state->recv = ctx->frecv;
     ctx->fsend = DeadlineSend;
     ctx->frecv = DeadlineRecv;
+    state->parseHeader = ctx->fparse;
+    ctx->fparse = ParseHeader;
+    ctx->ffilterrecv = RepairReceived;
 }
 
 int CheckAnswer(struct soap* ctx, int rc)
@@ -244,6 +355,13 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
     ctx->header = nullptr;
     if (ContextState* state = StateOf(ctx)) {
         state->answerStart.clear();
+        state->inBody = false;
+        state->decided = false;
+        state->repairing = false;
+        state->repair.Reset();
+        state->repaired.clear();
+        state->chunked = false;
+        state->chunkRest.clear();
         state->sendTimeout = sendTimeout;
         state->receiveTimeout = receiveTimeout;
         state->hasDeadline = bounded;
@@ -251,6 +369,23 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
     }
     if (!userName.empty())
         soap_wsse_add_UsernameTokenDigest(ctx, "1", userName.c_str(), password.c_str());
+}
+
+std::string CollapseWhiteSpace(const char* text)
+{
+    std::string out;
+    bool space = false;
+    for (const char* p = text; p && *p; ++p) {
+        if (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space)
+            out += ' ';
+        space = false;
+        out += *p;
+    }
+    return out;
 }
 
 void CopyBounded(char* buffer, size_t bufferSize, const char* text)

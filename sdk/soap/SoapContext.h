@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utf8Repair.h"
 #include "stdsoap2.h"
 
 #include <chrono>
@@ -36,12 +37,30 @@ struct ContextState {
     // gSOAP's own socket send and receive, which the deadline wraps.
     int (*send)(struct soap*, const char*, size_t) = nullptr;
     size_t (*recv)(struct soap*, char*, size_t) = nullptr;
+    // gSOAP's HTTP header parser, after which the answer's text is repaired
+    // to valid UTF-8 before gSOAP's XML reader sees it.
+    int (*parseHeader)(struct soap*) = nullptr;
+    bool inBody = false;
+    bool decided = false; // whether the body is repaired, from its first bytes
+    bool repairing = false;
+    Utf8Repair repair;
+    // Repaired text not yet handed to gSOAP.
+    std::string repaired;
+    // HTTP chunks: raw bytes that lay behind the last repaired piece in
+    // gSOAP's buffer. gSOAP empties that buffer before each call of the
+    // filter and would then look for the next chunk at its start: they are
+    // put back there before it reads on.
+    bool chunked = false;
+    std::string chunkRest;
 };
 
 // Settings every client context gets once, right after the proxy is made:
 // strings as UTF-8 both ways, the shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
-// raise SIGPIPE, the answer bounds, the capture of each answer's start, and the
-// exchange deadline around gSOAP's socket send and receive.
+// raise SIGPIPE, the answer bounds, the capture of each answer's start, the
+// exchange deadline around gSOAP's socket send and receive, and the repair of
+// each answer's body to valid UTF-8 (gSOAP's reader takes the bytes after any
+// byte of 0xC0 or more as its continuation, whatever they are, so a name that
+// is not UTF-8 could swallow the '<' of its end tag).
 void InitClientContext(struct soap* ctx, ContextState* state);
 
 // Before each request: endpoint (copied into the context), time-outs, a
@@ -61,9 +80,14 @@ int CheckAnswer(struct soap* ctx, int rc);
 // Whether the texts of the last answer reached the caller as the camera sent
 // them: the answer was captured whole, is valid UTF-8 and names no NUL, neither
 // as a byte nor as a character reference, and no value that is no character.
-// gSOAP ends a string at a NUL and reads bytes that are not UTF-8 as Latin-1,
-// so a text from any other answer may differ from the camera's own.
+// gSOAP ends a string at a NUL, and bytes that are not UTF-8 reach the caller
+// as U+FFFD, so a text from any other answer may differ from the camera's own.
 bool AnswerTextIntact(struct soap* ctx);
+
+// Text with its white space collapsed as the schema's token type wants it:
+// tabs, line feeds and carriage returns as spaces, runs of spaces as one,
+// none at either end.
+std::string CollapseWhiteSpace(const char* text);
 
 // Copies text into a fixed buffer of bufferSize bytes, always terminated, cut
 // when too long. Null text leaves the buffer alone.

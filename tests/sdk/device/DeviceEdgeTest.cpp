@@ -678,3 +678,56 @@ TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
 
 } // namespace
 } // namespace device_test
+
+namespace device_test {
+namespace {
+
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
+// Names the login reads other than the camera holds them (white space that
+// reading a token collapses, bytes that are not UTF-8) log in, are shown as
+// read and are not written back; the camera keeps its bytes.
+TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
+{
+    const std::string R = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string held;
+        std::string read;
+        bool written;
+    } cases[] = {
+        {"plain", "front door", "front door", true},
+        {"padded", "  padded name  ", "padded name", false},
+        {"repeated blanks and a tab", "  padded  name\twith tab  ", "padded name with tab", false},
+        {"not UTF-8", "ev\xFF\xFE\x80il", "ev" + R + R + R + "il", false},
+        {"cut at the end", "Tor \xE6\x9D", "Tor " + R, false},
+        {"overlong and past U+10FFFF", "a\xC0\xAF\xF4\x90\x80\x80z", "a" + R + R + R + R + R + R + "z", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, {{"hostname_hex", Hex(c.held)}})});
+        DevicePtr d = Device(kIp);
+        EXPECT_EQ(d->Login(), DEVICE_OK);
+        const Ops unwritten = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
+        EXPECT_EQ(Operations(), c.written ? kLoginOps : unwritten);
+        if (c.written)
+            EXPECT_EQ(LastBody("SetHostname"),
+                      "<tds:SetHostname><tds:Name>" + c.held + "</tds:Name></tds:SetHostname>");
+        EXPECT_EQ(d->GetHostname(), c.read);
+        EXPECT_EQ(d->RefreshAll(), DEVICE_OK);
+        EXPECT_EQ(d->GetBasicInfo()->hostname, c.read);
+        EXPECT_EQ(State(kIp)["hostname_hex"], Hex(c.held));
+    }
+}
+
+} // namespace
+} // namespace device_test

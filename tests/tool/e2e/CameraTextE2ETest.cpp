@@ -147,7 +147,7 @@ TEST_F(CameraTextE2ETest, NamesTheLoginCouldNotReadWholeAreNotWrittenBack)
         const char* what;
         nlohmann::json soap;
         std::string bytes; // what the camera holds
-        const char* state; // a sequence cut at the very end leaves the answer unreadable
+        const char* state;
     } cases[] = {
         {"NUL byte", {{"hostname", nulName}}, nulName, "connected"},
         {"NUL reference",
@@ -165,7 +165,7 @@ TEST_F(CameraTextE2ETest, NamesTheLoginCouldNotReadWholeAreNotWrittenBack)
          "d",
          "connected"},
         {"cut sequence", {{"hostname_hex", Hex("\xe6\x9d Tor")}}, "\xe6\x9d Tor", "connected"},
-        {"cut at the end", {{"hostname_hex", Hex("Tor \xe6\x9d")}}, "Tor \xe6\x9d", "unconnect"},
+        {"cut at the end", {{"hostname_hex", Hex("Tor \xe6\x9d")}}, "Tor \xe6\x9d", "connected"},
     };
     nlohmann::json cameras = nlohmann::json::array();
     for (size_t i = 0; i < std::size(cases); ++i) {
