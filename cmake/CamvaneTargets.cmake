@@ -5,6 +5,15 @@
 # binary to that run is this one keyword.
 add_custom_target(tsan_tests)
 
+# In the ThreadSanitizer build, `target` carries the one list of race
+# suppressions (tests/tool/support/QtRaceSuppressions.cpp): every TSAN test
+# binary is judged by the same list.
+function(camvane_tsan_suppressions target)
+  if(CAMVANE_TSAN)
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/tool/support/QtRaceSuppressions.cpp)
+  endif()
+endfunction()
+
 # When `tsan` is true: tsan_tests builds the binary, and its cases get the
 # label "tsan" besides `labels`. The cases are only known once listed from the
 # binary, so a script that ctest reads after the listing sets the labels
@@ -14,6 +23,7 @@ function(_camvane_tsan_test name tsan labels)
     return()
   endif()
   add_dependencies(tsan_tests ${name})
+  camvane_tsan_suppressions(${name})
   list(APPEND labels tsan)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${script}

@@ -1,21 +1,74 @@
-// ThreadSanitizer cannot see Qt's own synchronisation: Qt 5 is not built with
-// it, its mutexes wait on futexes directly, and its libraries carry no symbols
-// here, so its hand-overs can only be named by library. What it then reports
-// as races, in every program test that runs workers or streams beside widgets:
-// - a worker posting a queued signal while the GUI thread posts or delivers
-//   events, both under the lock of the GUI thread's event queue (QtCore);
-// - QtGui's image conversion, which splits a picture over pooled threads
-//   (screenshots);
-// - the X11 platform plugin's event reader and its D-Bus and xcb connections;
-// - GLib's main-context wake-ups (an eventfd), which the GUI thread and Qt's
-//   D-Bus thread share through their event dispatchers.
-// Races of the program's own data between its own threads are still reported.
+// What every test binary that runs under ThreadSanitizer is told about Qt and
+// GLib (the build adds this file to each of them, Qt programs or not).
+//
+// Qt 5 and GLib are not built with ThreadSanitizer, and Qt's mutexes wait on
+// futexes the tool cannot see. Two things follow:
+// - the calls those libraries make into the C library (memcpy, malloc and
+//   free, eventfd reads and writes) look unordered between threads: those
+//   are their own races, and the suppressions below leave them out;
+// - a call posted to the GUI thread (a queued signal, an invokeMethod) is
+//   ordered by Qt's event-queue lock, so what the poster wrote before posting
+//   is seen by the slot. The tool is told so here: each wake-up of a Qt
+//   event loop releases, each event delivery acquires.
+// Nothing names a frame of Qt's event loop, so a race of the program's data
+// between a worker and a slot is still reported (tests/tool/tsan proves it).
+#include <sanitizer/tsan_interface.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+char g_postedEvents;
+
+using EventCallback = bool (*)(void**);
+using RegisterCallback = bool (*)(int, EventCallback);
+// QInternal::registerCallback(QInternal::EventNotifyCallback, ...), looked up
+// at run time so that binaries without Qt carry this file too.
+constexpr const char* kRegisterCallback = "_ZN9QInternal16registerCallbackENS_8CallbackEPFbPPvE";
+constexpr int kEventNotifyCallback = 0;
+
+// Runs in the receiving thread before each event reaches its object.
+bool AcquirePostedEvents(void**)
+{
+    __tsan_acquire(&g_postedEvents);
+    return false; // deliver as usual
+}
+
+[[maybe_unused]] const bool g_registered = [] {
+    auto* registerCallback = reinterpret_cast<RegisterCallback>(dlsym(RTLD_DEFAULT, kRegisterCallback));
+    return registerCallback != nullptr && registerCallback(kEventNotifyCallback, &AcquirePostedEvents);
+}();
+
+} // namespace
+
+// QCoreApplication::postEvent wakes the receiving thread's GLib event loop
+// once the event is queued; the call crosses from QtCore into GLib, so this
+// definition takes it and hands it on.
+extern "C" void g_main_context_wakeup(void* context)
+{
+    using Wakeup = void (*)(void*);
+    static const auto next = reinterpret_cast<Wakeup>(dlsym(RTLD_NEXT, "g_main_context_wakeup"));
+    __tsan_release(&g_postedEvents);
+    if (next != nullptr) {
+        next(context);
+    }
+}
+
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libQt5Core.so.5\n"
-           "race:libQt5Gui.so.5\n"
-           "race:libQt5XcbQpa.so\n"
-           "race:libQt5DBus.so\n"
-           "race:libxcb.so\n"
-           "race:libglib-2.0.so\n";
+    return
+        // QString and container copies, the allocation and freeing of posted
+        // events, QThreadPool's task list and QWaitCondition's own mutexes,
+        // all under QtCore's futex locks.
+        "called_from_lib:libQt5Core.so\n"
+        // QImage conversions split over QThreadPool workers (screenshots).
+        "called_from_lib:libQt5Gui.so\n"
+        // The X11 platform plugin's event reader thread and the D-Bus
+        // thread's connection. (Not libxcb: its connection lock is real
+        // pthread locking, which Mesa's GLX takes and gives back too.)
+        "called_from_lib:libQt5XcbQpa.so\n"
+        "called_from_lib:libQt5DBus.so\n"
+        // GLib's main-context wake-up eventfd, shared by the GUI thread's and
+        // the D-Bus thread's event dispatchers.
+        "called_from_lib:libglib-2.0.so\n";
 }
