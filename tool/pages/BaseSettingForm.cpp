@@ -67,6 +67,9 @@ BaseSettingForm::BaseSettingForm(QWidget* parent)
 {
     RegisterDeviceMetaType();
     LivePages().insert(this);
+    // A queued signal, as every worker hands its results over.
+    connect(this, &BaseSettingForm::SigSearchFinished, this, &BaseSettingForm::HandleSearchFinished,
+            Qt::QueuedConnection);
 }
 
 BaseSettingForm::~BaseSettingForm()
@@ -384,10 +387,7 @@ void BaseSettingForm::OnHandleRebootDevice(IDevice* device)
     }
 }
 
-void BaseSettingForm::OnSearchFinished()
-{
-    QMetaObject::invokeMethod(this, "HandleSearchFinished", Qt::QueuedConnection);
-}
+void BaseSettingForm::OnSearchFinished() { emit SigSearchFinished(); }
 
 void BaseSettingForm::HandleSearchFinished()
 {

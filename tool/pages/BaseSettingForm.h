@@ -65,6 +65,8 @@ public:
 
 signals:
     void sigSearchReady();
+    // Emitted on the search thread; HandleSearchFinished takes it on the GUI thread.
+    void SigSearchFinished();
 
 protected slots:
     void OnPreBtnClicked();

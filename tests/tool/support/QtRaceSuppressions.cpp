@@ -34,8 +34,31 @@ bool AcquirePostedEvents(void**)
     return false; // deliver as usual
 }
 
+// Runs in the emitting thread before a signal reaches any connection, so a
+// queued one is released before it is queued: the wake-up below can come only
+// after the receiving thread has already taken the event.
+void ReleaseBeforeSignal(void*, int, void**) { __tsan_release(&g_postedEvents); }
+void NothingAtSlot(void*, int, void**) {}
+void NothingAfter(void*, int) {}
+
+// QSignalSpyCallbackSet and qt_register_signal_spy_callbacks, as QtCore
+// exports them (the hook Qt's own signal dumper uses).
+struct SignalSpyCallbacks {
+    void (*signalBegin)(void*, int, void**);
+    void (*slotBegin)(void*, int, void**);
+    void (*signalEnd)(void*, int);
+    void (*slotEnd)(void*, int);
+};
+using RegisterSpyCallbacks = void (*)(SignalSpyCallbacks*);
+constexpr const char* kRegisterSpyCallbacks = "_Z32qt_register_signal_spy_callbacksP21QSignalSpyCallbackSet";
+SignalSpyCallbacks g_spyCallbacks{&ReleaseBeforeSignal, &NothingAtSlot, &NothingAfter, &NothingAfter};
+
 [[maybe_unused]] const bool g_registered = [] {
     auto* registerCallback = reinterpret_cast<RegisterCallback>(dlsym(RTLD_DEFAULT, kRegisterCallback));
+    auto* registerSpy = reinterpret_cast<RegisterSpyCallbacks>(dlsym(RTLD_DEFAULT, kRegisterSpyCallbacks));
+    if (registerSpy != nullptr) {
+        registerSpy(&g_spyCallbacks);
+    }
     return registerCallback != nullptr && registerCallback(kEventNotifyCallback, &AcquirePostedEvents);
 }();
 
