@@ -172,7 +172,7 @@ class NeighbourKeeper:
             if len(words) >= 4 and words[2] == "inet":
                 try:
                     self._send([(verb, words[3].split("/")[0])], mac)
-                except OSError:
+                except (OSError, ValueError):
                     return  # the sandbox is closing
 
     def close(self):
