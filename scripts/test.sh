@@ -2,17 +2,18 @@
 # The whole check: install what is needed, check the format, build with gcc,
 # build with the sanitizers, run every test (network tests inside private
 # namespaces), then the threaded tests again under ThreadSanitizer, then every
-# fuzz target.
+# fuzz target, then every benchmark once at its smallest size.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CAMVANE_BUILD_DIR:-$top/build-check}
 tsan_build=${CAMVANE_TSAN_BUILD_DIR:-$top/build-tsan}
+gcc_build=${CAMVANE_GCC_BUILD_DIR:-$top/build-gcc}
 bash "$top/scripts/setup.sh"
 bash "$top/scripts/format.sh" --check
 python3 "$top/scripts/check_layers.py"
 # Users build with gcc: the release build must compile warning-free too
 # (warnings are errors on our code), though CI runs its tests only under clang.
-bash "$top/scripts/build.sh" "${CAMVANE_GCC_BUILD_DIR:-$top/build-gcc}" release
+bash "$top/scripts/build.sh" "$gcc_build" release
 bash "$top/scripts/build.sh" "$build" check
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -34,3 +35,7 @@ TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
   "${no_aslr[@]}" ctest --test-dir "$tsan_build" -L tsan -j "$(( $(nproc) * 2 ))" --output-on-failure --timeout 300
 
 bash "$top/scripts/fuzz.sh" "$build"
+
+# The benchmarks are built by the release tree above; a run that stops working
+# fails here instead of going unseen.
+bash "$top/scripts/bench_smoke.sh" "$gcc_build"

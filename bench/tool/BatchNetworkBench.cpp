@@ -159,6 +159,9 @@ double RunBatch(BatchSettingForm& page)
     loop.exec();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const bool done = completed();
+    if (!done) {
+        std::printf("the batch did not complete; its prompt says: %s\n", qPrintable(prompt->Text()));
+    }
     const bool hidden = QTest::qWaitFor([&] { return !prompt->isVisible(); }, 5000);
     return done && hidden ? seconds : -1;
 }
@@ -225,8 +228,10 @@ int main(int argc, char** argv)
             std::printf("the search did not end\n");
             return 1;
         }
-        page.findChild<QLineEdit*>(QStringLiteral("m_ipRangeStart"))->setText(QStringLiteral("10.0.0.0"));
-        page.findChild<QLineEdit*>(QStringLiteral("m_ipRangeEnd"))->setText(QStringLiteral("10.255.255.255"));
+        // Every host of 10.0.0.0/8 but the gateway: a range the tab's check accepts.
+        page.findChild<QLineEdit*>(QStringLiteral("m_ipRangeStart"))->setText(QStringLiteral("10.0.0.2"));
+        page.findChild<QLineEdit*>(QStringLiteral("m_ipRangeEnd"))->setText(QStringLiteral("10.255.255.254"));
+        page.findChild<QLineEdit*>(QStringLiteral("m_subNetMaskLineEdit"))->setText(QStringLiteral("255.0.0.0"));
         page.findChild<QLineEdit*>(QStringLiteral("m_gateWayLineEdit"))->setText(QStringLiteral("10.0.0.1"));
 
         benchsupport::Interleaved bench;
