@@ -1,4 +1,4 @@
-#include "UserInput.h"
+#include "XUserInput.h"
 
 #include <QEvent>
 #include <QTest>
@@ -6,7 +6,9 @@
 #include <QWindow>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,9 +24,9 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 }
 
 // A connection of our own to the X server the program uses, as a window
-// manager has one.
-struct WindowManagerLink {
-    WindowManagerLink()
+// manager or an input device has one.
+struct ServerLink {
+    ServerLink()
     {
         connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(connection) != 0) {
@@ -32,8 +34,15 @@ struct WindowManagerLink {
         }
         protocols = Atom(connection, "WM_PROTOCOLS");
         deleteWindow = Atom(connection, "WM_DELETE_WINDOW");
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_test_get_version_reply_t* version =
+            xcb_test_get_version_reply(connection, xcb_test_get_version(connection, 2, 2), nullptr);
+        fakeInput = version != nullptr;
+        std::free(version);
     }
-    ~WindowManagerLink() { xcb_disconnect(connection); }
+    ~ServerLink() { xcb_disconnect(connection); }
+    ServerLink(const ServerLink&) = delete;
+    ServerLink& operator=(const ServerLink&) = delete;
     bool Ready() const
     {
         return xcb_connection_has_error(connection) == 0 && protocols != XCB_ATOM_NONE && deleteWindow != XCB_ATOM_NONE;
@@ -42,7 +51,15 @@ struct WindowManagerLink {
     xcb_connection_t* connection = nullptr;
     xcb_atom_t protocols = XCB_ATOM_NONE;
     xcb_atom_t deleteWindow = XCB_ATOM_NONE;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    bool fakeInput = false;
 };
+
+ServerLink& Link()
+{
+    static ServerLink link;
+    return link;
+}
 
 class PressSeen : public QObject {
 public:
@@ -60,7 +77,7 @@ protected:
 
 bool CloseByWindowManager(QWidget& window)
 {
-    static WindowManagerLink link;
+    ServerLink& link = Link();
     if (!link.Ready()) {
         return false;
     }
@@ -88,4 +105,24 @@ bool ClickAsUser(QWidget* target)
     QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, target->mapTo(top, target->rect().center()));
     target->removeEventFilter(&pressed);
     return pressed.seen;
+}
+
+bool ClickThroughServer(QWidget* target)
+{
+    ServerLink& link = Link();
+    if (target == nullptr || !target->isVisible() || !link.Ready() || !link.fakeInput) {
+        return false;
+    }
+    // The server counts in device pixels from the root's corner.
+    const QPoint global = target->mapToGlobal(target->rect().center());
+    const qreal ratio = target->devicePixelRatioF();
+    const auto x = static_cast<int16_t>(std::lround(global.x() * ratio));
+    const auto y = static_cast<int16_t>(std::lround(global.y() * ratio));
+    xcb_connection_t* c = link.connection;
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, link.root, x, y, XCB_NONE);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, XCB_NONE);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, XCB_NONE);
+    // A round trip: the server has taken all three before we return.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return xcb_connection_has_error(c) == 0;
 }
