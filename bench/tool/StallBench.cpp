@@ -4,9 +4,10 @@
 // simulated cameras on a private X server; a timer on the GUI thread ticks
 // every 2 ms and the longest gap between two ticks, less the interval, is the
 // longest stall. One line per operation, driven as a user drives it: clicks
-// and keys on named widgets, and for Refresh and close a click or a window
-// manager's close through the X server, which Qt refuses where a modal overlay
-// covers the window. Each line gives its wall time (from the user's action to
+// and keys on named widgets; for Refresh a window-system click on the window,
+// and for close a window manager's close or a click on the close button made
+// by the X server, which Qt refuses where a modal overlay covers the window
+// unless the program takes them itself. Each line gives its wall time (from the user's action to
 // the result being shown, the search going out or the window gone), the
 // longest stall meanwhile, and below it what the cameras received. `cameras`
 // (default 60) is the number of cameras whose logins are held.
@@ -52,7 +53,7 @@
 #include "SimControl.h"
 #include "ToolResources.h"
 #include "ToolTimings.h"
-#include "UserInput.h"
+#include "XUserInput.h"
 #include "camvane_settings.h"
 
 namespace {
@@ -411,24 +412,22 @@ QWidget* MainWindow(Session& s) { return &s.program->Window(); }
 enum class CloseBy { WindowManager, CloseButton };
 
 // A user's close of the main window, by the window manager or by a click on
-// the caption's close button; the line ends when the window has gone, or at
-// once when the click was refused. Returns whether the window went.
+// the caption's close button that the X server makes as a mouse would; the
+// line ends when the window has gone, or at once when the X server could not
+// be reached. Returns whether the window went.
 bool CloseLine(Session& s, const char* name, milliseconds limit, CloseBy by = CloseBy::WindowManager)
 {
     QWidget& window = *MainWindow(s);
-    bool reached = true;
+    bool sent = true;
     const Measured m = Measure(
         name,
         [&] {
-            if (by == CloseBy::CloseButton) {
-                reached = ClickAsUser(s.program->Find<QWidget>("m_closeBtn"));
-            } else if (!CloseByWindowManager(window)) {
-                Say("  the X server could not be reached\n");
-            }
+            sent = by == CloseBy::CloseButton ? ClickThroughServer(s.program->Find<QWidget>("m_closeBtn"))
+                                              : CloseByWindowManager(window);
         },
-        [&] { return !reached || !window.isVisible(); }, limit, "window still open");
-    if (!reached) {
-        Say("  the click on the close button was refused: an overlay covers the window\n");
+        [&] { return !sent || !window.isVisible(); }, limit, "window still open");
+    if (!sent) {
+        Say("  the X server could not be reached\n");
     }
     return m.ended && !window.isVisible();
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,16 @@ bool BlockedByOverlay(const QWidget* window)
     return qobject_cast<SearchingDlg*>(modal) != nullptr || qobject_cast<UpgradeWaittingForm*>(modal) != nullptr;
 }
 
+std::uint8_t ExtensionOpcode(xcb_connection_t* connection, const char* name)
+{
+    const xcb_query_extension_cookie_t cookie =
+        xcb_query_extension(connection, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    const std::uint8_t opcode = reply != nullptr && reply->present != 0 ? reply->major_opcode : 0;
+    std::free(reply);
+    return opcode;
+}
+
 } // namespace
 
 BlockedCloseFilter::BlockedCloseFilter(QWidget* window) : m_window(window)
@@ -51,6 +62,7 @@ BlockedCloseFilter::BlockedCloseFilter(QWidget* window) : m_window(window)
     if (xcb_connection_has_error(connection) == 0) {
         m_protocolsAtom = InternAtom(connection, "WM_PROTOCOLS");
         m_deleteAtom = InternAtom(connection, "WM_DELETE_WINDOW");
+        m_inputOpcode = ExtensionOpcode(connection, "XInputExtension");
     }
     xcb_disconnect(connection);
     if (m_protocolsAtom != 0 && m_deleteAtom != 0) {
@@ -67,19 +79,87 @@ BlockedCloseFilter::~BlockedCloseFilter()
 
 bool BlockedCloseFilter::nativeEventFilter(const QByteArray& eventType, void* message, long* /*result*/)
 {
-    if (eventType != "xcb_generic_event_t" || message == nullptr) {
+    if (eventType != "xcb_generic_event_t" || message == nullptr || m_window->internalWinId() == 0) {
         return false;
     }
+    if (CloseRequested(message)) {
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+        return true;
+    }
+    if (CloseButtonClicked(message)) {
+        // Qt drops the click itself, as it drops all input to the blocked window.
+        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+    }
+    return false;
+}
+
+bool BlockedCloseFilter::CloseRequested(const void* message) const
+{
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) {
         return false;
     }
     const auto* request = static_cast<const xcb_client_message_event_t*>(message);
-    if (request->format != 32 || request->type != m_protocolsAtom || request->data.data32[0] != m_deleteAtom ||
-        m_window->internalWinId() == 0 || request->window != static_cast<xcb_window_t>(m_window->internalWinId()) ||
+    return request->format == 32 && request->type == m_protocolsAtom && request->data.data32[0] == m_deleteAtom &&
+           request->window == static_cast<xcb_window_t>(m_window->internalWinId()) && BlockedByOverlay(m_window);
+}
+
+bool BlockedCloseFilter::CloseButtonClicked(const void* message)
+{
+    // A left button's press and then its release, both on the close button:
+    // what makes a click of a push button. Core events or, where Qt asked for
+    // them, XInput 2 ones (their coordinates are 16.16 fixed point).
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    bool press = false;
+    bool onButton = false;
+    if (type == XCB_BUTTON_PRESS || type == XCB_BUTTON_RELEASE) {
+        const auto* button = static_cast<const xcb_button_press_event_t*>(message);
+        if (button->detail != XCB_BUTTON_INDEX_1) {
+            return false;
+        }
+        press = type == XCB_BUTTON_PRESS;
+        onButton = OnCloseButton(button->event, button->root_x, button->root_y);
+    } else if (type == XCB_GE_GENERIC && m_inputOpcode != 0) {
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+        if (generic->extension != m_inputOpcode ||
+            (generic->event_type != XCB_INPUT_BUTTON_PRESS && generic->event_type != XCB_INPUT_BUTTON_RELEASE)) {
+            return false;
+        }
+        const auto* button = static_cast<const xcb_input_button_press_event_t*>(message);
+        if (button->detail != 1) {
+            return false;
+        }
+        press = generic->event_type == XCB_INPUT_BUTTON_PRESS;
+        onButton = OnCloseButton(button->event, button->root_x / 65536, button->root_y / 65536);
+    } else {
+        return false;
+    }
+    if (press) {
+        m_pressedOnCloseButton = onButton;
+        return false;
+    }
+    const bool clicked = m_pressedOnCloseButton && onButton;
+    m_pressedOnCloseButton = false;
+    return clicked;
+}
+
+bool BlockedCloseFilter::OnCloseButton(std::uint32_t window, int rootX, int rootY) const
+{
+    if (m_closeButton == nullptr || !m_closeButton->isVisible() || !m_closeButton->isEnabled() ||
         !BlockedByOverlay(m_window)) {
         return false;
     }
-    QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
-    return true;
+    // The overlay lies over the whole window, caption and all, so the server
+    // hands a click on the button to the overlay's window rather than ours.
+    const QWidget* overlay = QApplication::activeModalWidget();
+    if (window != static_cast<xcb_window_t>(m_window->internalWinId()) &&
+        window != static_cast<xcb_window_t>(overlay->internalWinId())) {
+        return false;
+    }
+    // The server counts in device pixels from the screen's corner; the window
+    // in device-independent ones.
+    const qreal ratio = m_window->devicePixelRatioF();
+    const QPoint global(qRound(rootX / ratio), qRound(rootY / ratio));
+    return m_closeButton->rect().contains(m_closeButton->mapFromGlobal(global));
 }

@@ -70,6 +70,7 @@ RDMainWindowForm::RDMainWindowForm(QWidget* parent)
       m_closeFilter(this)
 {
     m_ui.setupUi(this);
+    m_closeFilter.SetCloseButton(m_ui.m_closeBtn);
     m_formReady = true;
     ConfigManager::GetInstance()->SetMainWindow(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);

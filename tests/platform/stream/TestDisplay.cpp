@@ -7,11 +7,11 @@
 
 namespace streamtest {
 
-TestDisplay::TestDisplay()
+TestDisplay::TestDisplay(const char* screen)
 {
     // -displayfd: Xvfb takes the first free display and writes its number.
     server_ = std::make_unique<TestProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, 3);
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, 3);
     std::string number;
     if (!server_->ReadLine(&number, 15000) || number.empty())
         return;

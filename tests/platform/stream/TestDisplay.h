@@ -11,9 +11,10 @@
 namespace streamtest {
 
 // A private Xvfb on a display number it picks itself; DISPLAY names it.
+// `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
 class TestDisplay {
 public:
-    TestDisplay();
+    explicit TestDisplay(const char* screen = "640x480x24");
     bool Ready() const { return ready_; }
 
 private:
