@@ -94,8 +94,9 @@ bool CloseByWindowManager(QWidget& window)
     xcb_generic_error_t* error = xcb_request_check(
         link.connection, xcb_send_event_checked(link.connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                                                 reinterpret_cast<const char*>(&message)));
+    const bool taken = error == nullptr;
     std::free(error);
-    return error == nullptr;
+    return taken;
 }
 
 bool ClickAsUser(QWidget* target)
