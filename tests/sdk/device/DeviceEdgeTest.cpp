@@ -719,9 +719,10 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
         EXPECT_EQ(d->Login(), DEVICE_OK);
         const Ops unwritten = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
         EXPECT_EQ(Operations(), c.written ? kLoginOps : unwritten);
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(LastBody("SetHostname"),
                       "<tds:SetHostname><tds:Name>" + c.held + "</tds:Name></tds:SetHostname>");
+        }
         EXPECT_EQ(d->GetHostname(), c.read);
         EXPECT_EQ(d->RefreshAll(), DEVICE_OK);
         EXPECT_EQ(d->GetBasicInfo()->hostname, c.read);
