@@ -124,15 +124,7 @@ BatchReportTexts BatchNTPForm::ReportTexts() const
 
 void BatchNTPForm::OnBatchEnded()
 {
-    if (!m_worker.RunFinished()) {
-        return; // the notice of a batch before the one that runs now
-    }
-    m_worker.JoinWithoutLimit(); // its run has returned
-    if (m_batchRunning && m_run.StopAsked()) {
-        m_batchRunning = false;
-        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
-    }
-    m_run.End();
+    EndBatchRun(m_worker, m_run, m_batchRunning, m_promptDlg, m_failedDevices, ReportTexts());
 }
 
 void BatchNTPForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg, &m_run); }

@@ -185,16 +185,9 @@ BatchReportTexts BatchNetworkForm::ReportTexts() const
 
 void BatchNetworkForm::OnBatchEnded()
 {
-    if (!m_netWorkThread.RunFinished()) {
-        return; // the notice of a batch before the one that runs now
-    }
-    m_netWorkThread.JoinWithoutLimit(); // its run has returned
-    if (m_batchRunning && m_run.StopAsked()) {
-        m_batchRunning = false;
+    if (EndBatchRun(m_netWorkThread, m_run, m_batchRunning, m_promptDlg, m_failedDevices, ReportTexts())) {
         m_batchDevices.clear();
-        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
     }
-    m_run.End();
 }
 
 void BatchNetworkForm::StopWorkers()

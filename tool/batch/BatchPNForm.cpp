@@ -92,15 +92,7 @@ BatchReportTexts BatchPNForm::ReportTexts() const
 
 void BatchPNForm::OnBatchEnded()
 {
-    if (!m_worker.RunFinished()) {
-        return; // the notice of a batch before the one that runs now
-    }
-    m_worker.JoinWithoutLimit(); // its run has returned
-    if (m_batchRunning && m_run.StopAsked()) {
-        m_batchRunning = false;
-        ReportStoppedBatch(m_promptDlg, m_failedDevices, m_run.Unreached(), ReportTexts());
-    }
-    m_run.End();
+    EndBatchRun(m_worker, m_run, m_batchRunning, m_promptDlg, m_failedDevices, ReportTexts());
 }
 
 void BatchPNForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, m_promptDlg, &m_run); }

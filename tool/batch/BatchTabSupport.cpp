@@ -100,3 +100,19 @@ void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& fai
     }
     std::cerr << std::endl;
 }
+
+bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptDlg& prompt,
+                 const std::vector<IDevice*>& failed, const BatchReportTexts& texts)
+{
+    if (!worker.RunFinished()) {
+        return false;
+    }
+    worker.JoinWithoutLimit(); // its run has returned
+    const bool stopped = running && run.StopAsked();
+    if (stopped) {
+        running = false;
+        ReportStoppedBatch(prompt, failed, run.Unreached(), texts);
+    }
+    run.End();
+    return stopped;
+}

@@ -69,3 +69,11 @@ bool ReportBatchResult(BatchPromptDlg& prompt, int& progress, int total, const s
 // to the standard error, for a close takes the prompt with the window.
 void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& failed,
                         const std::vector<IDevice*>& unreached, const BatchReportTexts& texts);
+
+// The tab's worker says a run has ended. For the notice of an earlier batch
+// than the one running now, nothing. Otherwise the worker is joined (its run
+// has returned), a batch that a Refresh or a close stopped is reported as
+// ReportStoppedBatch says, and the batch is no longer in flight. Returns
+// whether the batch was reported as stopped.
+bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptDlg& prompt,
+                 const std::vector<IDevice*>& failed, const BatchReportTexts& texts);
