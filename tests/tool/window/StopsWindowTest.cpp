@@ -58,13 +58,14 @@ private:
 
 // Releases every held answer after a while, so that a GUI thread that waits
 // for a camera (the fault these cases look for) comes back and the case fails
-// instead of hanging.
+// instead of hanging. Long enough that a loaded machine's start-up and logins
+// never reach it: released early, the held logins go on and the case fails.
 class Watchdog {
 public:
     Watchdog()
         : m_thread([this] {
               std::unique_lock<std::mutex> lock(m_mutex);
-              if (!m_done.wait_for(lock, 20s, [this] { return m_cancelled; })) {
+              if (!m_done.wait_for(lock, 120s, [this] { return m_cancelled; })) {
                   ReleaseEverything();
               }
           })
