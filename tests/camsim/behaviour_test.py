@@ -8,7 +8,6 @@ the tool's side is 192.0.2.1, the cameras live in the camera namespace."""
 
 import base64
 import hashlib
-import json
 import os
 import re
 import socket
@@ -21,6 +20,7 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import guard  # noqa: E402
+from control import ControlClient  # noqa: E402
 import soap_security  # noqa: E402
 from wsd_match import NS_DN, NS_SOAP, NS_TDS, NS_WSA, NS_WSD  # noqa: E402
 
@@ -29,24 +29,6 @@ CAMS = ["192.0.2.10", "192.0.2.11", "192.0.2.12"]
 NS_TT = "http://www.onvif.org/ver10/schema"
 NS_TRT = "http://www.onvif.org/ver10/media/wsdl"
 NS_TER = "http://www.onvif.org/ver10/error"
-
-
-class Control:
-    def __init__(self):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(os.environ["CAMVANE_SIM_CONTROL"])
-        self.file = self.sock.makefile("rwb")
-
-    def call(self, cmd, **args):
-        self.file.write((json.dumps(dict(args, cmd=cmd)) + "\n").encode())
-        self.file.flush()
-        answer = json.loads(self.file.readline())
-        assert answer.get("ok"), answer
-        return answer
-
-    def close(self):
-        self.file.close()
-        self.sock.close()
 
 
 # --- WS-Discovery -------------------------------------------------------------
@@ -106,7 +88,7 @@ def new_id():
 
 class DiscoveryTest(unittest.TestCase):
     def setUp(self):
-        self.sim = Control()
+        self.sim = ControlClient()
         self.addCleanup(self.sim.close)
         self.sim.call("cameras", cameras=[
             {"ip": CAMS[0], "mac": "0012a0000010"},
@@ -225,7 +207,7 @@ def subcodes(root):
 
 class SoapTest(unittest.TestCase):
     def setUp(self):
-        self.sim = Control()
+        self.sim = ControlClient()
         self.addCleanup(self.sim.close)
         self.sim.call("cameras", cameras=[{"ip": CAMS[0]}, {"ip": CAMS[1], "soap": {"strict_auth": True}}])
 
@@ -286,7 +268,7 @@ class NameTest(unittest.TestCase):
             ("100%", "100%", "100%25"),
         ]
         ips = CAMS + ["192.0.2.14"]
-        sim = Control()
+        sim = ControlClient()
         self.addCleanup(sim.close)
         sim.call("cameras", cameras=[{"ip": ip, "name": given} for ip, (given, _, _) in zip(ips, cases)])
         probed = {src: root for src, root in exchange([probe_text(new_id())], wait_s=3)}
@@ -332,7 +314,7 @@ class ReaddressTest(unittest.TestCase):
             "dhcp": False}
 
     def setUp(self):
-        self.sim = Control()
+        self.sim = ControlClient()
         self.addCleanup(self.sim.close)
 
     def tell(self, ip):
@@ -397,7 +379,7 @@ class ReaddressTest(unittest.TestCase):
 
 class RtspTest(unittest.TestCase):
     def setUp(self):
-        self.sim = Control()
+        self.sim = ControlClient()
         self.addCleanup(self.sim.close)
         self.sim.call("cameras", cameras=[{"ip": CAMS[0]}, {"ip": CAMS[1], "rtsp": {"serve": False}}])
 
@@ -472,7 +454,7 @@ def upload(ip, image):
 
 class UploadTest(unittest.TestCase):
     def test_an_upload_whose_answer_is_held_is_answered_after_the_hold(self):
-        sim = Control()
+        sim = ControlClient()
         self.addCleanup(sim.close)
         sim.call("cameras", cameras=[{"ip": CAMS[0]}, {"ip": CAMS[1], "soap": {"scripts": {
             "upload": {"delay_ms": 800}}}}])
@@ -498,7 +480,7 @@ class ControlTest(unittest.TestCase):
         deadline = time.monotonic() + 10
         while True:
             try:
-                sim = Control()
+                sim = ControlClient()
                 sim.call("ping")
                 sim.close()
                 break

@@ -1,7 +1,8 @@
 """Control socket: JSON requests and answers, one per line, over a Unix socket.
 
 A request is an object with "cmd"; the answer is an object with "ok" and,
-on failure, "error". Services add commands of their own."""
+on failure, "error". Services add commands of their own. The server lives in
+the simulator; the client is what the Python tests drive it with."""
 
 import json
 import os
@@ -64,3 +65,25 @@ class ControlServer:
             return answer
         except Exception as exc:  # a bad request must not take the simulator down
             return {"ok": False, "error": "%s: %s" % (type(exc).__name__, exc)}
+
+
+class ControlClient:
+    """One connection to a simulator's control socket; path defaults to the
+    sandbox's first simulator (CAMVANE_SIM_CONTROL)."""
+
+    def __init__(self, path=None):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(os.environ["CAMVANE_SIM_CONTROL"] if path is None else path)
+        self.file = self.sock.makefile("rwb")
+
+    def call(self, cmd, **args):
+        """Sends one request; fails unless the answer says ok."""
+        self.file.write((json.dumps(dict(args, cmd=cmd)) + "\n").encode())
+        self.file.flush()
+        answer = json.loads(self.file.readline())
+        assert answer.get("ok"), answer
+        return answer
+
+    def close(self):
+        self.file.close()
+        self.sock.close()

@@ -13,6 +13,11 @@ import sys
 import time
 import unittest
 
+# The simulator's control client lives beside the simulator.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "camsim"))
+
+from control import ControlClient  # noqa: E402
+
 TOOL_ADDRS = {"192.0.2.1/24", "169.254.0.1/16"}
 DEADLINE_S = 30
 
@@ -58,24 +63,6 @@ def wait_for(predicate, deadline_s=DEADLINE_S):
     return predicate()
 
 
-class Control:
-    def __init__(self, path):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(path)
-        self.file = self.sock.makefile("rwb")
-
-    def call(self, cmd, **args):
-        self.file.write((json.dumps(dict(args, cmd=cmd)) + "\n").encode())
-        self.file.flush()
-        answer = json.loads(self.file.readline())
-        assert answer.get("ok"), answer
-        return answer
-
-    def close(self):
-        self.file.close()
-        self.sock.close()
-
-
 class NetworkAtStart(unittest.TestCase):
     def test_links_addresses_and_routes_are_in_place(self):
         links, addrs, routes = AT_START
@@ -101,7 +88,7 @@ class FixedNeighbours(unittest.TestCase):
     def setUp(self):
         paths = os.environ["CAMVANE_SIM_CONTROLS"].split(",")
         self.assertEqual(len(paths), 2)
-        self.sims = [Control(p) for p in paths]
+        self.sims = [ControlClient(p) for p in paths]
         for sim in self.sims:
             sim.call("reset")
 
