@@ -1,41 +1,16 @@
 // A camera's name as the device client reads it from an HTTP answer, with no
 // network: the context's transport is replaced by the answer's bytes, handed
 // over in reads of a chosen size, plain, in HTTP chunks or gzip-compressed.
+#include "OfflineTransport.h"
 #include "OnvifDeviceClient.h"
 #include "soapDeviceBindingProxy.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {
-
-struct Wire {
-    std::string bytes;
-    size_t pos = 0;
-    size_t readSize = 0; // 0: as much as gSOAP asks for
-};
-
-Wire g_wire;
-
-SOAP_SOCKET FakeOpen(struct soap*, const char*, const char*, int) { return 3; }
-int FakeClose(struct soap*) { return SOAP_OK; }
-int FakeCloseSocket(struct soap*, SOAP_SOCKET) { return SOAP_OK; }
-int FakeShutdown(struct soap*, SOAP_SOCKET, int) { return SOAP_OK; }
-int FakeSend(struct soap*, const char*, size_t) { return SOAP_OK; }
-
-size_t FakeRecv(struct soap*, char* buffer, size_t length)
-{
-    size_t n = std::min(length, g_wire.bytes.size() - g_wire.pos);
-    if (g_wire.readSize != 0)
-        n = std::min(n, g_wire.readSize);
-    std::memcpy(buffer, g_wire.bytes.data() + g_wire.pos, n);
-    g_wire.pos += n;
-    return n;
-}
 
 std::string Envelope(const std::string& name)
 {
@@ -92,15 +67,9 @@ struct Read {
 
 Read GetHostname(const std::string& wire, size_t readSize)
 {
-    g_wire = {wire, 0, readSize};
+    sdk_soap_test::g_offlineAnswer = {wire, 0, readSize};
     OnvifDeviceClient client;
-    struct soap* ctx = client.proxy();
-    ctx->fopen = FakeOpen;
-    ctx->fclose = FakeClose;
-    ctx->fclosesocket = FakeCloseSocket;
-    ctx->fshutdownsocket = FakeShutdown;
-    ctx->fsend = FakeSend;
-    ctx->frecv = FakeRecv;
+    sdk_soap_test::UseOfflineTransport(client.proxy());
     char buffer[128] = {};
     Read r;
     r.rc = client.GetHostname("http://192.0.2.10/onvif/device_service", buffer, sizeof buffer);

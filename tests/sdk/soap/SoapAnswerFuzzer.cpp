@@ -7,6 +7,7 @@
 // occurrence limits: the first (byte 2) bytes are a unit repeated
 // 2^(byte 1 % 21) times (at most kMaxExpanded bytes in all), put into the
 // remaining text at (byte 3)/256 of its length.
+#include "OfflineTransport.h"
 #include "OnvifDeviceClient.h"
 #include "OnvifExtensionClient.h"
 #include "OnvifMediaClient.h"
@@ -17,18 +18,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
-
-struct Input {
-    const uint8_t* data;
-    size_t size;
-    size_t pos;
-};
-
-Input g_input;
 
 // Twice the SDK's answer limit: enough to cross it.
 constexpr size_t kMaxExpanded = 2 * 1024 * 1024;
@@ -52,30 +45,6 @@ std::string Expand(const uint8_t* data, size_t size)
     return out;
 }
 
-SOAP_SOCKET FakeOpen(struct soap*, const char*, const char*, int) { return 3; }
-int FakeClose(struct soap*) { return SOAP_OK; }
-int FakeCloseSocket(struct soap*, SOAP_SOCKET) { return SOAP_OK; }
-int FakeShutdown(struct soap*, SOAP_SOCKET, int) { return SOAP_OK; }
-int FakeSend(struct soap*, const char*, size_t) { return SOAP_OK; }
-
-size_t FakeRecv(struct soap*, char* buf, size_t len)
-{
-    size_t n = std::min(len, g_input.size - g_input.pos);
-    std::memcpy(buf, g_input.data + g_input.pos, n);
-    g_input.pos += n;
-    return n;
-}
-
-void Offline(struct soap* ctx)
-{
-    ctx->fopen = FakeOpen;
-    ctx->fclose = FakeClose;
-    ctx->fclosesocket = FakeCloseSocket;
-    ctx->fshutdownsocket = FakeShutdown;
-    ctx->fsend = FakeSend;
-    ctx->frecv = FakeRecv;
-}
-
 const char kUrl[] = "http://192.0.2.10/onvif/service";
 
 template <class Client>
@@ -83,7 +52,7 @@ Client& Ready(Client& c)
 {
     c.SetUserName("admin");
     c.SetPassword("admin");
-    Offline(c.proxy());
+    sdk_soap_test::UseOfflineTransport(c.proxy());
     return c;
 }
 
@@ -192,9 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string expanded;
     if (data[0] & 0x80) {
         expanded = Expand(data + 1, size - 1);
-        g_input = {reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), 0};
+        sdk_soap_test::g_offlineAnswer = {expanded, 0, 0};
     } else {
-        g_input = {data + 1, size - 1, 0};
+        sdk_soap_test::g_offlineAnswer = {std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 0, 0};
     }
     Run(data[0] & 0x7f);
     return 0;
