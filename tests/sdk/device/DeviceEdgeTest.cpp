@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <fstream>
 #include <thread>
 
 namespace device_test {
@@ -621,8 +620,8 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
 {
     // The first camera would wait as long as an upgrade may: only the stop ends it.
     Start({Camera(kIp, {{"upload_delay", "PT300S"}}), Camera("192.0.2.11", {{"upload_delay", "PT0.2S"}})});
-    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-fw-stop.bin";
-    std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
+    const TempFile image("fw-stop.bin", std::string(1000, 'x'));
+    const std::string& path = image.Path();
     enum class Stop { Asked, OnceTold, Never };
     struct Case {
         const char* what;
@@ -649,7 +648,6 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
         EXPECT_EQ(d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked), c.result);
         EXPECT_EQ(Operations(c.ip), c.ops);
     }
-    unlink(path.c_str());
 }
 
 TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,26 @@ inline json Camera(const std::string& ip, json soap = json::object(), json extra
         cam[k] = v;
     return cam;
 }
+
+// A file with the given bytes in the test folder, removed when the holder goes
+// out of scope, even when the case stops early. The process id keeps cases that
+// run side by side apart.
+class TempFile {
+public:
+    TempFile(const std::string& name, const std::string& bytes)
+        : m_path(::testing::TempDir() + std::to_string(getpid()) + "-" + name)
+    {
+        std::ofstream(m_path, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::remove(m_path.c_str()); }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 struct DeviceDeleter {
     void operator()(IDevice* d) const { DestroyOnvifDevice(d); }

@@ -155,13 +155,6 @@ std::string Sha256Hex(const std::string& bytes)
     return out;
 }
 
-std::string WriteFile(const std::string& name, const std::string& bytes)
-{
-    std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
 TEST_F(DeviceSimTest, LoginEndToEnd)
 {
     Start({Camera("192.0.2.10"), Camera("192.0.2.11", {{"omit_capabilities", {"Imaging"}}}), Camera("192.0.2.12")});
@@ -335,7 +328,8 @@ TEST_F(DeviceSimTest, FirmwareUpgradeEndToEnd)
     std::mt19937 rng(7);
     for (char& c : bytes)
         c = static_cast<char>(rng());
-    std::string path = WriteFile("fw-\xc3\xa9.bin", bytes); // a non-ASCII name
+    const TempFile image("fw-\xc3\xa9.bin", bytes); // a non-ASCII name
+    const std::string& path = image.Path();
     DriverRun r =
         Driver("192.0.2.10", {"Login", "+", "UpgradeFirmware", path, "+", "WaitCapabilities", "8000", "+",
                               "GetFirmwareVersion", "+", "RefreshFirmwareVersion", "+", "GetFirmwareVersion"});
@@ -379,8 +373,9 @@ TEST_F(DeviceSimTest, FirmwareUpgradeFailures)
            Camera("192.0.2.13", with({{"upload_status", 500}})),
            Camera("192.0.2.14", with({{"upload_uri", "ftp://192.0.2.14/upload_firmware"}})),
            Camera("192.0.2.15", with({{"upload_status", 302}}))});
-    std::string path = WriteFile("fw-small.bin", std::string(1000, 'x'));
-    std::string empty = WriteFile("fw-empty.bin", "");
+    const TempFile small("fw-small.bin", std::string(1000, 'x')), zero("fw-empty.bin", "");
+    const std::string& path = small.Path();
+    const std::string& empty = zero.Path();
     struct Case {
         const char* what;
         std::string ip;
