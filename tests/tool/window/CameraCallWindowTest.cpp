@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QTableWidget>
 #include <QTimer>
@@ -21,28 +19,12 @@
 #include "SettingTabManager.h"
 #include "TipDlg.h"
 #include "UpgradeWaittingForm.h"
+#include "WindowProbe.h"
 #include "WorkInFlight.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the ticks of a short timer on the GUI thread: it keeps counting only
-// while the event loop runs.
-class Ticker {
-public:
-    Ticker()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
-        m_timer.start();
-    }
-    int Ticks() const { return m_ticks; }
-
-private:
-    QTimer m_timer;
-    int m_ticks = 0;
-};
 
 // The message boxes shown, read and closed as they come.
 class Tips {
@@ -103,22 +85,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login", MacOf(0)) > 0; }, 10000));
     }
-    // The shown widget of that name: several tabs use the same names.
-    template <class T>
-    T* ShownChild(const char* name)
+    void ClickShown(const char* button)
     {
-        for (T* child : m_window->findChildren<T*>(QString::fromLatin1(name))) {
-            if (child->isVisible()) {
-                return child;
-            }
-        }
-        ADD_FAILURE() << "no shown " << name;
-        return nullptr;
+        QTest::mouseClick(ShownChild<QPushButton>(*m_window, button), Qt::LeftButton);
     }
-    void ClickShown(const char* button) { QTest::mouseClick(ShownChild<QPushButton>(button), Qt::LeftButton); }
     void TypeShown(const char* edit, const QString& text)
     {
-        QLineEdit* line = ShownChild<QLineEdit>(edit);
+        QLineEdit* line = ShownChild<QLineEdit>(*m_window, edit);
         line->setFocus();
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Delete);
@@ -143,8 +116,7 @@ protected:
         ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(op), 1, 5s));
         EXPECT_TRUE(CallOffGuiThread(fakesdk::OpName(op)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(overlay); }, 2000)) << overlay;
-        const int ticks = ticker.Ticks();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticker.Ticks() > ticks + 5; }, 5000)) << "the window stopped";
+        EXPECT_TRUE(ticker.KeepsTicking()) << "the window stopped";
         ClickShown(button); // blocked by the overlay, or refused
         QTest::qWait(50);
         EXPECT_EQ(fakesdk::CountCalls(fakesdk::OpName(op)), 1u);
@@ -189,8 +161,7 @@ TEST_F(CameraCallWindowTest, NetworkChangeSendsDnsThenAddressOffTheGuiThread)
     ASSERT_TRUE(fakesdk::WaitForCalls("SetDNS", 1, 5s));
     EXPECT_TRUE(CallOffGuiThread("SetDNS"));
     EXPECT_TRUE(QTest::qWaitFor([] { return Shown("m_cameraCallBusy"); }, 2000));
-    const int ticks = ticker.Ticks();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker.Ticks() > ticks + 5; }, 5000)) << "the window stopped";
+    EXPECT_TRUE(ticker.KeepsTicking()) << "the window stopped";
     ClickShown("m_applyBtn"); // blocked by the overlay, or refused
     QTest::qWait(50);
     EXPECT_EQ(fakesdk::CountCalls("SetNetwork"), 0u); // the DNS change first
@@ -214,7 +185,7 @@ TEST_F(CameraCallWindowTest, OtherSubnetReaddressRunsOffTheGuiThread)
     ASSERT_NO_FATAL_FAILURE(ClickRowOf(MacOf(1)));
     fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(1));
     camera.Hold(fakesdk::Op::SetNetwork);
-    QCheckBox* dhcp = ShownChild<QCheckBox>("m_dhcpCheckBox");
+    QCheckBox* dhcp = ShownChild<QCheckBox>(*m_window, "m_dhcpCheckBox");
     ASSERT_NE(dhcp, nullptr);
     QTest::mouseClick(dhcp, Qt::LeftButton, Qt::NoModifier, QPoint(10, dhcp->height() / 2));
     ASSERT_TRUE(dhcp->isChecked());
@@ -233,8 +204,7 @@ TEST_F(CameraCallWindowTest, StreamAddressIsAskedOffTheGuiThread)
     ASSERT_TRUE(fakesdk::WaitForCalls("GetStreamUri", 1, 5s));
     EXPECT_TRUE(CallOffGuiThread("GetStreamUri"));
     EXPECT_TRUE(QTest::qWaitFor([] { return Shown("m_cameraCallBusy"); }, 2000));
-    const int ticks = ticker.Ticks();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker.Ticks() > ticks + 5; }, 5000));
+    EXPECT_TRUE(ticker.KeepsTicking());
     ClickShown("m_btnSetDevice"); // blocked by the overlay
     EXPECT_EQ(fakesdk::StreamsAlive(), 0);
     camera.Release(fakesdk::Op::GetStreamUri);
@@ -256,8 +226,7 @@ TEST_F(CameraCallWindowTest, RefreshShowsItsOverlayFirstAndWaitsForTheWatcherOff
     Ticker ticker;
     Click("m_serachBtn");
     EXPECT_TRUE(Overlay()->isVisible()); // at once, before the wait
-    const int ticks = ticker.Ticks();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker.Ticks() > ticks + 5; }, 5000)) << "the window stopped";
+    EXPECT_TRUE(ticker.KeepsTicking()) << "the window stopped";
     Click("m_serachBtn");                            // blocked by the overlay
     EXPECT_EQ(fakesdk::SearchesStarted(), searches); // the watcher's camera is still in use
     camera.Release(fakesdk::Op::RefreshCapabilities);
@@ -278,24 +247,11 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(ClickRowOf(MacOf(0)));
         ClickShown("m_setUpgradeBtn");
-        const QString file = QDir::current().absoluteFilePath(QStringLiteral("firmware.bin"));
-        QFile image(file);
-        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-        image.write("firmware image");
-        image.close();
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(WriteFirmwareImage(&file));
         TypeShown("m_lineEditFileName", file);
         ClickShown("m_pushButtonUpgrade");
         ASSERT_TRUE(QTest::qWaitFor([] { return Shown("UpgradeWaittingForm"); }, 2000));
-    }
-    static UpgradeWaittingForm* UpgradeOverlay()
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* overlay = qobject_cast<UpgradeWaittingForm*>(window);
-                overlay != nullptr && overlay->isVisible()) {
-                return overlay;
-            }
-        }
-        return nullptr;
     }
 };
 
@@ -314,10 +270,9 @@ TEST_F(UploadCloseTest, CloseWhileSendingWaitsUnderTheOverlayWithoutBlockingTheW
     ASSERT_TRUE(fakesdk::WaitForCalls("UpgradeFirmware", 1, 5s));
     Ticker ticker;
     m_window->close();
-    const int ticks = ticker.Ticks();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker.Ticks() > ticks + 5; }, 5000)) << "the close joined the upload";
+    EXPECT_TRUE(ticker.KeepsTicking()) << "the close joined the upload";
     EXPECT_TRUE(m_window->isVisible()); // a camera cut off mid-image is worse off
-    EXPECT_NE(UpgradeOverlay(), nullptr);
+    EXPECT_NE(ShownTopLevel<UpgradeWaittingForm>(), nullptr);
     fakesdk::FindCamera(MacOf(0))->Release(fakesdk::Op::UpgradeFirmware);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 5000));
     EXPECT_EQ(fakesdk::CountCalls("UpgradeFirmware"), 1u);
@@ -326,7 +281,7 @@ TEST_F(UploadCloseTest, CloseWhileSendingWaitsUnderTheOverlayWithoutBlockingTheW
 TEST_F(UploadCloseTest, UpgradeOverlayIsModalAndCannotBeClosedWhileTheUpgradeRuns)
 {
     ASSERT_NO_FATAL_FAILURE(StartUpgrade(60s));
-    UpgradeWaittingForm* overlay = UpgradeOverlay();
+    UpgradeWaittingForm* overlay = ShownTopLevel<UpgradeWaittingForm>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_NE(overlay->windowModality(), Qt::NonModal);
     overlay->close(); // Alt+F4

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -87,6 +89,16 @@ protected:
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Delete);
         QTest::keyClicks(line, text);
+    }
+
+    // A firmware image in the working directory for the upgrade tab to send;
+    // `file` gets its full path.
+    static void WriteFirmwareImage(QString* file)
+    {
+        *file = QDir::current().absoluteFilePath(QStringLiteral("firmware.bin"));
+        QFile image(*file);
+        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write("firmware image");
     }
 
     SettingForm* SinglePage() { return m_window->findChild<SettingForm*>(); }

@@ -4,14 +4,10 @@
 // stop being handed out, a batch stops between two cameras and says the ones
 // it did not reach, the watcher's request and an upload end on their own, and
 // the overlays stay up through a close by the window manager meanwhile.
-#include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QWindow>
 
 #include <atomic>
@@ -27,34 +23,12 @@
 #include "SettingTabManager.h"
 #include "UpgradeWaittingForm.h"
 #include "UpgradeWorker.h"
+#include "WindowProbe.h"
 #include "WorkInFlight.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Counts the ticks of a short timer on the GUI thread: it keeps counting only
-// while the event loop runs.
-class Ticker {
-public:
-    Ticker()
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { ++m_ticks; });
-        m_timer.start();
-    }
-    int Ticks() const { return m_ticks; }
-    // The GUI thread goes on: a few more ticks come.
-    bool KeepsTicking()
-    {
-        const int ticks = m_ticks;
-        return QTest::qWaitFor([&] { return m_ticks > ticks + 5; }, 5000);
-    }
-
-private:
-    QTimer m_timer;
-    int m_ticks = 0;
-};
 
 // Releases every held answer after a while, so that a GUI thread that waits
 // for a camera (the fault these cases look for) comes back and the case fails
@@ -96,17 +70,6 @@ private:
     std::thread m_thread;
 };
 
-template <class T>
-T* ShownTopLevel()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<T*>(window); found != nullptr && found->isVisible()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 class StopsWindowTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -145,18 +108,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return fakesdk::CountCalls("Login") >= size_t(count); }, 10000));
     }
-    template <class T>
-    T* ShownChild(const char* name)
+    void ClickShown(const char* button)
     {
-        for (T* child : m_window->findChildren<T*>(QString::fromLatin1(name))) {
-            if (child->isVisible()) {
-                return child;
-            }
-        }
-        ADD_FAILURE() << "no shown " << name;
-        return nullptr;
+        QTest::mouseClick(ShownChild<QAbstractButton>(*m_window, button), Qt::LeftButton);
     }
-    void ClickShown(const char* button) { QTest::mouseClick(ShownChild<QAbstractButton>(button), Qt::LeftButton); }
     // A window manager's close of a window, through Qt's window system layer.
     static void CloseByWindowManager(QWidget* window) { window->windowHandle()->close(); }
     // Every login worker waits on its camera.
@@ -265,12 +220,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartLoggedIn(kCameras));
         Click("m_batchSetBtn");
         ASSERT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 2000));
-        QCheckBox* all = ShownChild<QCheckBox>("m_selectCheckBox");
+        QCheckBox* all = ShownChild<QCheckBox>(*m_window, "m_selectCheckBox");
         ASSERT_NE(all, nullptr);
         QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(8, all->height() / 2));
         ClickShown(batch.tabButton);
         if (batch.choice != nullptr) {
-            auto* choice = ShownChild<QAbstractButton>(batch.choice);
+            auto* choice = ShownChild<QAbstractButton>(*m_window, batch.choice);
             ASSERT_NE(choice, nullptr);
             QTest::mouseClick(choice, Qt::LeftButton, Qt::NoModifier, QPoint(8, choice->height() / 2));
             ASSERT_TRUE(choice->isChecked()) << batch.name;
@@ -377,12 +332,9 @@ TEST_F(StopsWindowTest, CloseWhileTheImageIsSentSaysSoAndClosesWhenTheTransferEn
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
                       table->visualRect(table->model()->index(0, 2)).center());
     ClickShown("m_setUpgradeBtn");
-    const QString file = QDir::current().absoluteFilePath(QStringLiteral("firmware.bin"));
-    QFile image(file);
-    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-    image.write("firmware image");
-    image.close();
-    QLineEdit* name = ShownChild<QLineEdit>("m_lineEditFileName");
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(WriteFirmwareImage(&file));
+    QLineEdit* name = ShownChild<QLineEdit>(*m_window, "m_lineEditFileName");
     name->setFocus();
     QTest::keyClicks(name, file);
     ClickShown("m_pushButtonUpgrade");

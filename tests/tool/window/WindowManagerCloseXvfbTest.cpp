@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -77,11 +75,8 @@ protected:
         }
         ASSERT_NE(tabButton, nullptr);
         QTest::mouseClick(tabButton, Qt::LeftButton);
-        const QString file = QDir::current().absoluteFilePath(QStringLiteral("firmware.bin"));
-        QFile image(file);
-        ASSERT_TRUE(image.open(QIODevice::WriteOnly));
-        image.write("firmware image");
-        image.close();
+        QString file;
+        ASSERT_NO_FATAL_FAILURE(WriteFirmwareImage(&file));
         QLineEdit* name = nullptr;
         for (QLineEdit* edit : m_window->findChildren<QLineEdit*>(QStringLiteral("m_lineEditFileName"))) {
             name = edit->isVisible() ? edit : name;
