@@ -5,7 +5,6 @@
 // Every case runs alone in a fresh network sandbox.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -25,19 +24,13 @@
 #include "SetVideoForm.h"
 #include "SettingTabManager.h"
 #include "StreamerFactory.h"
-#include "TestDisplay.h"
 #include "TestProcess.h"
-#include "ToolResources.h"
+#include "XvfbSuite.h"
 
-// Qt's X11 plugin and the libraries below it keep their caches for the life
-// of the process. Traced with the frame-pointer unwinder, which still reaches
-// their frames: the slow one made the window ten times slower.
+// Allocations are traced with the frame-pointer unwinder, which still reaches
+// the frames of Qt's X11 plugin that XvfbLeakChecks.cpp names: the slow one
+// made the window ten times slower.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=1"; }
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqxcb.so\nleak:libQt5XcbQpa\nleak:libxcb\nleak:libX11\nleak:libxkbcommon\nleak:libfontconfig\n"
-           "leak:FcInit\nleak:libdbus\nleak:libglib\nleak:libQt5DBus\n";
-}
 
 namespace {
 
@@ -89,25 +82,11 @@ bool IsBlack(const QImage& image)
     return !image.isNull() && all.r < 10 && all.g < 10 && all.b < 10;
 }
 
-class VideoTabXvfbTest : public ::testing::Test {
+class VideoTabXvfbTest : public XvfbSuite<> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_display = std::make_unique<streamtest::TestDisplay>();
-        ASSERT_TRUE(s_display->Ready()) << "no Xvfb";
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        s_app = std::make_unique<QApplication>(s_argc, s_argv);
-        InitToolResources();
-    }
-    static void TearDownTestSuite()
-    {
-        s_app.reset();
-        s_display.reset();
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(s_app) << "no Qt application";
+        ASSERT_NO_FATAL_FAILURE(XvfbSuite::SetUp());
         char pattern[] = "/tmp/video-tab-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
@@ -170,12 +149,6 @@ protected:
     {
         return QTest::qWaitFor([&] { return ShowsRedBlue(Grab(Area()->internalWinId())); }, timeoutMs);
     }
-
-    static inline int s_argc = 1;
-    static inline char s_name[16] = "camvane-tests";
-    static inline char* s_argv[2] = {s_name, nullptr};
-    static inline std::unique_ptr<streamtest::TestDisplay> s_display;
-    static inline std::unique_ptr<QApplication> s_app;
 
     std::string m_dir;
     std::unique_ptr<streamtest::TestProcess> m_server;

@@ -15,43 +15,19 @@
 #include "AccountManager.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
-#include "TestDisplay.h"
-#include "ToolResources.h"
 #include "UpgradeWaittingForm.h"
 #include "WorkInFlight.h"
 #include "XUserInput.h"
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libqxcb.so\nleak:libQt5XcbQpa\nleak:libxcb\nleak:libX11\nleak:libxkbcommon\nleak:libfontconfig\n"
-           "leak:FcInit\nleak:libdbus\nleak:libglib\nleak:libQt5DBus\n";
-}
+#include "XvfbSuite.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class WindowManagerCloseTest : public MainWindowTest {
+class WindowManagerCloseTest : public XvfbSuite<MainWindowTest> {
 protected:
-    static void SetUpTestSuite()
-    {
-        // Room for the whole main window: a pointer cannot reach past the screen's edge.
-        s_display = std::make_unique<streamtest::TestDisplay>("1600x1000x24");
-        ASSERT_TRUE(s_display->Ready()) << "no Xvfb";
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        s_app = std::make_unique<QApplication>(s_argc, s_argv);
-        InitToolResources();
-    }
-    static void TearDownTestSuite()
-    {
-        s_app.reset();
-        s_display.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_app) << "no Qt application";
-        MainWindowTest::SetUp();
-    }
+    // Room for the whole main window: a pointer cannot reach past the screen's edge.
+    static void SetUpTestSuite() { StartXvfb("1600x1000x24"); }
 
     // A single camera's upgrade, held in the camera's requested delay before
     // the image is sent, under the upgrade overlay.
@@ -102,12 +78,6 @@ protected:
     }
 
     QWidget* CloseButton() { return Child<QWidget>("m_closeBtn"); }
-
-    static inline std::unique_ptr<streamtest::TestDisplay> s_display;
-    static inline std::unique_ptr<QApplication> s_app;
-    static inline int s_argc = 1;
-    static inline char s_name[16] = "camvane-tests";
-    static inline char* s_argv[2] = {s_name, nullptr};
 };
 
 enum class UserClose { WindowManager, CloseButton };
@@ -157,12 +127,12 @@ TEST_F(WindowManagerCloseTest, AClickOnTheUpgradeOverlayAwayFromTheCloseButtonLe
     QWidget* overlay = QApplication::activeModalWidget();
     EventSeen released(QEvent::MouseButtonRelease);
     EventSeen closed(QEvent::Close);
-    s_app->installEventFilter(&released);
+    qApp->installEventFilter(&released);
     m_window->installEventFilter(&closed);
     const bool sent = ClickThroughServer(overlay);
     const bool seen = QTest::qWaitFor([&] { return released.seen; }, 10000);
     QCoreApplication::processEvents(); // a close queued by the click would reach the window here
-    s_app->removeEventFilter(&released);
+    qApp->removeEventFilter(&released);
     m_window->removeEventFilter(&closed);
     ASSERT_TRUE(sent) << "no XTEST";
     ASSERT_TRUE(seen) << "the click never reached the overlay";
