@@ -95,6 +95,24 @@ bool MemoryScreen::WaitForPresents(WindowId window, uint64_t count, int timeoutM
     });
 }
 
+bool MemoryScreen::WaitForRefusedCreations(int adapter, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return presented_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        auto it = failCreate_.find(adapter);
+        return it == failCreate_.end() || it->second == 0;
+    });
+}
+
+bool MemoryScreen::WaitForLostPresents(int adapter, int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return presented_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        auto it = lostPresents_.find(adapter);
+        return it != lostPresents_.end() && it->second >= count;
+    });
+}
+
 std::vector<MonitorId> MemoryDisplay::Monitors()
 {
     std::vector<MonitorId> out;
@@ -152,8 +170,11 @@ PresentStatus MemoryDisplay::Present(int adapter, WindowId window, const uint32_
         hook(adapter, window);
     std::lock_guard<std::mutex> lock(screen_->mutex_);
     auto level = screen_->level_.find(adapter);
-    if (level != screen_->level_.end() && level->second != DeviceStatus::Ok)
+    if (level != screen_->level_.end() && level->second != DeviceStatus::Ok) {
+        ++screen_->lostPresents_[adapter];
+        screen_->presented_.notify_all();
         return PresentStatus::DeviceLost;
+    }
     if (screen_->windows_.find(window) == screen_->windows_.end())
         return PresentStatus::Failed;
     MemoryScreen::Presented& p = screen_->presents_[window];
@@ -172,6 +193,7 @@ bool MemoryDisplay::CanCreateDevice(int adapter)
     int& fails = screen_->failCreate_[adapter];
     if (fails > 0) {
         --fails;
+        screen_->presented_.notify_all();
         return false;
     }
     ++screen_->created_[adapter];

@@ -44,6 +44,10 @@ public:
     int DevicesCreated(int adapter) const;
     int Resets(int adapter) const;
     bool WaitForPresents(WindowId window, uint64_t count, int timeoutMs) const;
+    // Until every creation refused by FailDeviceCreation has been asked for.
+    bool WaitForRefusedCreations(int adapter, int timeoutMs) const;
+    // Until this many presents on the adapter found its device lost.
+    bool WaitForLostPresents(int adapter, int count, int timeoutMs) const;
 
 private:
     friend class MemoryDisplay;
@@ -60,6 +64,7 @@ private:
     std::map<int, int> failCreate_;
     std::map<int, int> created_;
     std::map<int, int> resets_;
+    std::map<int, int> lostPresents_;
     std::map<WindowId, Window> windows_;
     std::map<WindowId, Presented> presents_;
     std::function<void(int, WindowId)> hook_;

@@ -19,7 +19,9 @@ using ORVAVPLAY::VideoPlayer;
 using softrender::MemoryScreen;
 
 namespace {
-constexpr int kWait = 5000;
+// A wait for what must come; generous, as a crowded machine may hold the
+// render thread back for seconds.
+constexpr int kWait = 30000;
 
 // Holds the render thread at the top of its loop, outside the player lock.
 class HeldVideoPlayer : public VideoPlayer {
@@ -149,7 +151,9 @@ TEST(PlayerVideo, DeviceLossSkipsFramesUntilTheResetThenResumes)
     ASSERT_TRUE(screen->WaitForPresents(3, 1, kWait));
     screen->LoseAdapter(0);
     // The present that finds the device lost, then frames that are skipped.
-    for (int i = 0; i < 3; ++i) {
+    player.PlayFrame(&black.frame);
+    ASSERT_TRUE(screen->WaitForLostPresents(0, 1, kWait));
+    for (int i = 0; i < 2; ++i) {
         player.PlayFrame(&black.frame);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
@@ -175,7 +179,8 @@ TEST(PlayerVideo, NewFrameSizeRecreatesTheDeviceAndFailedCreationIsRetried)
     player.AddWindow(4);
     YuvImage small(16, 8, 126, 128, 128), big(40, 30, 235, 128, 128);
     player.PlayFrame(&small.frame); // creation fails, nothing drawn
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The next frame must not replace this one before it was tried.
+    ASSERT_TRUE(screen->WaitForRefusedCreations(0, kWait));
     EXPECT_EQ(screen->PresentCount(4), 0u);
     player.PlayFrame(&small.frame);
     ASSERT_TRUE(screen->WaitForPresents(4, 1, kWait));

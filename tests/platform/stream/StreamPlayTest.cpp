@@ -40,6 +40,10 @@ namespace {
 constexpr int kPort = 8554;
 const char* const kUser = "viewer7";
 const char* const kPassword = "p@ss:w0rd"; // "@" and ":" must survive the address
+// How long what should come may take on a crowded machine: GStreamer's start
+// and the first decoded pictures took over 20 s at a load of 50 on 8 cores.
+constexpr int kServerStartMs = 90000;
+constexpr int kPicturesMs = 30000;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
@@ -107,7 +111,7 @@ protected:
         argv.push_back("/h264=" + MakeClip("h264"));
         server_ = std::make_unique<TestProcess>(argv, 1);
         std::string line;
-        ASSERT_TRUE(server_->ReadLine(&line, 20000) && line == "ready") << "the RTSP server did not start";
+        ASSERT_TRUE(server_->ReadLine(&line, kServerStartMs) && line == "ready") << "the RTSP server did not start";
     }
 
     static std::string Address(const std::string& mount) { return "rtsp://127.0.0.1:" + std::to_string(kPort) + mount; }
@@ -119,7 +123,7 @@ protected:
                 const auto stats = stream.Stats();
                 return stats.picturesDecoded >= decoded && stats.picturesDrawn >= drawn;
             },
-            10000);
+            kPicturesMs);
     }
 
     // The window shows the clip: red on the left, blue on the right, up to
@@ -147,7 +151,7 @@ protected:
         // Twice the clip's size: the stream must scale.
         TestWindow window(320, 240);
         ASSERT_TRUE(window.Ready());
-        StartServer(withCredentials);
+        ASSERT_NO_FATAL_FAILURE(StartServer(withCredentials));
         OrvStream stream;
         ASSERT_EQ(stream.Open(Address(mount), withCredentials ? kUser : "", withCredentials ? kPassword : ""),
                   ORV_STREAM_OK);
@@ -171,7 +175,7 @@ TEST_F(StreamServerTest, H264IsDrawnScaledToTheWindow) { PlaysIntoWindow("/h264"
 TEST_F(StreamServerTest, DecodesWithoutWindow)
 {
     unsetenv("DISPLAY");
-    StartServer(false);
+    ASSERT_NO_FATAL_FAILURE(StartServer(false));
     OrvStream stream;
     ASSERT_EQ(stream.Open(Address("/h265"), "", ""), ORV_STREAM_OK);
     ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
@@ -186,7 +190,7 @@ TEST_F(StreamServerTest, WindowChangedOrClosedWhilePlaying)
 {
     TestDisplay display;
     ASSERT_TRUE(display.Ready());
-    StartServer(false);
+    ASSERT_NO_FATAL_FAILURE(StartServer(false));
     auto first = std::make_unique<TestWindow>(160, 120);
     ASSERT_TRUE(first->Ready());
     OrvStream stream;
@@ -211,7 +215,7 @@ TEST_F(StreamServerTest, WindowChangedOrClosedWhilePlaying)
 
 TEST_F(StreamServerTest, WrongOrMissingPasswordGetsNoPicture)
 {
-    StartServer(true);
+    ASSERT_NO_FATAL_FAILURE(StartServer(true));
     const struct {
         const char* user;
         const char* password;
@@ -256,7 +260,7 @@ private:
 
 TEST_F(StreamServerTest, CredentialsNeverLogged)
 {
-    StartServer(true);
+    ASSERT_NO_FATAL_FAILURE(StartServer(true));
     const int oldLevel = av_log_get_level();
     av_log_set_level(AV_LOG_TRACE); // libavformat then prints every request it sends
     StderrCapture capture(dir_ + "/stderr.txt");
@@ -479,7 +483,7 @@ TEST_F(StreamServerTest, StopAgainstSilentServerIsQuick)
 
 TEST_F(StreamServerTest, StopTwiceThenPlayAgain)
 {
-    StartServer(false);
+    ASSERT_NO_FATAL_FAILURE(StartServer(false));
     OrvStream stream;
     ASSERT_EQ(stream.Open(Address("/h264"), "", ""), ORV_STREAM_OK);
     ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
@@ -501,7 +505,7 @@ TEST_F(StreamServerTest, StopTwiceThenPlayAgain)
 
 TEST_F(StreamServerTest, ServerGoingAwayEndsPlayback)
 {
-    StartServer(false);
+    ASSERT_NO_FATAL_FAILURE(StartServer(false));
     OrvStream stream;
     ASSERT_EQ(stream.Open(Address("/h265"), "", ""), ORV_STREAM_OK);
     ASSERT_EQ(stream.Play(), ORV_STREAM_OK);
