@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,14 @@ TestProcess::TestProcess(const std::vector<std::string>& argv, int reportFd)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // A test that dies (a sanitizer's halt, ctest's kill) takes its
+        // helpers along: left running they would hold ctest's output open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         if (reportFd >= 0)
             dup2(fds[1], reportFd); // dup2 clears close-on-exec
         setpgid(0, 0);

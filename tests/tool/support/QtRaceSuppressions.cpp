@@ -10,8 +10,9 @@
 //   ordered by Qt's event-queue lock, so what the poster wrote before posting
 //   is seen by the slot. The tool is told so here: each wake-up of a Qt
 //   event loop releases, each event delivery acquires.
-// Nothing names a frame of Qt's event loop, so a race of the program's data
-// between a worker and a slot is still reported (tests/tool/tsan proves it).
+// Nothing names a frame of Qt's event loop but its native event filter call,
+// so a race of the program's data between a worker and a slot is still
+// reported (tests/tool/tsan proves it).
 #include <sanitizer/tsan_interface.h>
 
 #include <dlfcn.h>
@@ -91,6 +92,10 @@ extern "C" const char* __tsan_default_suppressions()
         // pthread locking, which Mesa's GLX takes and gives back too.)
         "called_from_lib:libQt5XcbQpa.so\n"
         "called_from_lib:libQt5DBus.so\n"
+        // A native event filter reads the X event the reader thread above
+        // had libxcb write; the hand-over between them is an atomic queue in
+        // that plugin, which the tool cannot see.
+        "race:QAbstractEventDispatcher::filterNativeEvent\n"
         // GLib's main-context wake-up eventfd, shared by the GUI thread's and
         // the D-Bus thread's event dispatchers.
         "called_from_lib:libglib-2.0.so\n";
