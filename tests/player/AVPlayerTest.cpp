@@ -12,6 +12,7 @@
 #include "AudioPlayer.h"
 #include "GatedSink.h"
 #include "PlayerTestSupport.h"
+#include "ScratchDir.h"
 #include "VideoPlayer.h"
 
 using namespace playertest;
@@ -144,7 +145,7 @@ TEST(PlayerObjects, StopVideoThenNewWindowDrawsThere)
 // configuration of this test's own.
 TEST(PlayerObjects, AudioReachesAlsaByteForByteWithoutADisplay)
 {
-    const std::string dir = ::testing::TempDir();
+    const std::string dir = playertest::ScratchDir();
     const std::string raw = dir + "player_audio.raw", conf = dir + "player_asound.conf";
     std::remove(raw.c_str());
     {
@@ -171,8 +172,11 @@ TEST(PlayerObjects, AudioReachesAlsaByteForByteWithoutADisplay)
             for (size_t k = 0; k < pcm.size(); ++k)
                 pcm[k] = static_cast<uint8_t>(i * 31 + k * 7);
             MediaFrame f = AudioFrame(pcm);
-            while (av.Output(&f) != S_OK)
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (av.Output(&f) != S_OK) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the sound device took no block";
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
             played.insert(played.end(), pcm.begin(), pcm.end());
         }
         ASSERT_TRUE(Drained(audio));

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "DebugOutput.h"
 #include "PlayerTestSupport.h"
+#include "ScratchDir.h"
 #include "ScalerLibrary.h"
 #include "VideoPlayer.h"
 
@@ -77,7 +78,7 @@ protected:
         holder_ = std::make_unique<VideoPlayer>(); // after the screen is in place
         player_ = holder_.get();
         player_->AddWindow(1);
-        dir_ = ::testing::TempDir();
+        dir_ = playertest::ScratchDir();
     }
     void TearDown() override { player_->Stop(); }
     void Show(const YuvImage& img)
@@ -218,7 +219,7 @@ TEST(PlayerScalerLibrary, MissingLibraryWritesNothingAndSaysWhy)
     YuvImage img(16, 16, 126, 128, 128);
     player.PlayFrame(&img.frame);
     ASSERT_TRUE(screen->WaitForPresents(1, 1, kWait)); // drawing needs no scaler
-    const std::string path = ::testing::TempDir() + "absent.bmp";
+    const std::string path = playertest::ScratchDir() + "absent.bmp";
     EXPECT_EQ(player.Snapshot(std::wstring(path.begin(), path.end()).c_str()), E_FAIL);
     EXPECT_FALSE(std::ifstream(path).good());
     player.Stop();

@@ -18,6 +18,7 @@ extern "C" {
 
 #include "ORVAVPlayer.h"
 #include "PrivateXvfb.h"
+#include "ScratchDir.h"
 
 using namespace ORVAVPLAY;
 using playertest::PrivateXvfb;
@@ -27,7 +28,7 @@ namespace {
 // Sound goes nowhere in these tests.
 void UseNullSound()
 {
-    const std::string conf = ::testing::TempDir() + "xvfb_asound.conf";
+    const std::string conf = playertest::ScratchDir() + "xvfb_asound.conf";
     std::ofstream(conf) << "pcm.!default { type null }\n";
     setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
 }
@@ -171,7 +172,8 @@ TEST(PlayerXvfb, TwoWindowsShowTheFramesAndSnapshotsMatchTheScaler)
     ASSERT_EQ(av->GetPlayer(0, &player), S_OK);
     auto* video = dynamic_cast<IVideoPlayer*>(player);
     ASSERT_NE(video, nullptr);
-    const std::string bmp = ::testing::TempDir() + "xvfb_snap.bmp", jpg = ::testing::TempDir() + "xvfb_snap.jpg";
+    const std::string bmp = playertest::ScratchDir() + "xvfb_snap.bmp",
+                      jpg = playertest::ScratchDir() + "xvfb_snap.jpg";
     ASSERT_EQ(video->Snapshot(std::wstring(bmp.begin(), bmp.end()).c_str()), S_OK);
     ASSERT_EQ(video->Snapshot(std::wstring(jpg.begin(), jpg.end()).c_str()), S_OK);
     const std::vector<uint8_t> ref = pattern.Reference();
