@@ -1,5 +1,7 @@
 // The fake devices: state that follows the real device, scripts, latches,
 // delays and the call log.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -179,7 +181,7 @@ TEST_F(FakeDeviceTest, FirmwareUpgradeOpensTheFileAndBringsTheNewVersion)
     AddProtectedCamera().Change([](CameraSpec& spec) { spec.firmwareAfterUpgrade = "V3.0.0"; });
     IDevice* device = LoggedIn();
     EXPECT_EQ(DEVICE_ERR_UPLOAD_FILE, device->UpgradeFirmware(L"/nonexistent/firmware.bin"));
-    std::string name = ::testing::TempDir() + "fakesdk_firmware.bin";
+    std::string name = ::testing::TempDir() + std::to_string(getpid()) + "-fakesdk_firmware.bin";
     std::ofstream(name) << "firmware";
     EXPECT_EQ(DEVICE_OK, device->UpgradeFirmware(std::wstring(name.begin(), name.end())));
     std::remove(name.c_str());
@@ -192,7 +194,7 @@ TEST_F(FakeDeviceTest, AStoppableUpgradeTellsTheCameraThenWaitsThenUploadsAsTheR
 {
     Camera& camera = AddProtectedCamera();
     IDevice* device = LoggedIn();
-    std::string name = ::testing::TempDir() + "fakesdk_stopped_firmware.bin";
+    std::string name = ::testing::TempDir() + std::to_string(getpid()) + "-fakesdk_stopped_firmware.bin";
     std::ofstream(name) << "firmware";
     const std::vector<std::string> steps = {"StartFirmwareUpgrade", "UpgradeFirmware"};
     enum class Stop { Asked, OnceTold, Never };
