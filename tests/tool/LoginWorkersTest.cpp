@@ -213,8 +213,9 @@ TEST_F(LoginWorkersTest, FailuresAreListedOnceAndLeaveTheListOnSuccess)
 TEST_F(LoginWorkersTest, StopWhileWaitingForAWorkerLeavesTheRestAndStillSignals)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithLoginsHeld(20));
+    // The stop comes first, the free workers right after: whenever the
+    // dispatcher wakes, the stop wins.
     m_run.Stop(); // wakes the dispatcher, which waits for a free worker
-    std::this_thread::sleep_for(50ms);
     ReleaseLogins();
     m_run.JoinWithoutLimit();
     QCoreApplication::processEvents();
@@ -268,6 +269,9 @@ TEST_F(LoginWorkersTest, DestroyingARunWaitsForItsLogins)
         ConnectThread run;
         run.SetDeviceMap(SameSegmentMap());
         run.Start();
+        // A login under way when the run goes (a stop before any hand-out
+        // makes none).
+        ASSERT_TRUE(fakesdk::WaitForCalls("Login", 1, 5s));
     }
     // The stop may come before every camera is handed out; each one that was
     // is recorded before the destructor returns.
