@@ -68,5 +68,5 @@ private:
     bool m_daylightSaving = false;
     bool m_batchRunning = false;
     BatchRun m_run;
-    BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
+    BatchWorker m_worker{this}; // last, so that it is stopped before anything it reports to goes
 };

@@ -53,7 +53,7 @@ private:
     Ui_BatchNetworkForm m_ui;
     std::string m_mask;
     std::string m_gateway;
-    NetWorkThread m_netWorkThread;
+    NetWorkThread m_netWorkThread{this};
     BatchPromptDlg m_promptDlg;
     // The first addresses of the range that are free, ascending: as many as
     // there are selected cameras.

@@ -54,5 +54,5 @@ private:
     int m_videoFormat = kNoVideoFormat;
     bool m_batchRunning = false;
     BatchRun m_run;
-    BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
+    BatchWorker m_worker{this}; // last, so that it is stopped before anything it reports to goes
 };

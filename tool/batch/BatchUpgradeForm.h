@@ -86,6 +86,6 @@ private:
     std::set<IDevice*> m_refusedUploads; // the cameras counted in m_failedUploads, under m_mutex
     std::map<IDevice*, std::string> m_versions;
     bool m_batchRunning = false;
-    int m_workId = 0;     // the batch in WorkInFlight, until its driver has returned
-    BatchWorker m_worker; // last, so that it is stopped before anything it reports to goes
+    int m_workId = 0;           // the batch in WorkInFlight, until its driver has returned
+    BatchWorker m_worker{this}; // last, so that it is stopped before anything it reports to goes
 };

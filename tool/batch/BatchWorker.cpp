@@ -5,6 +5,8 @@
 
 #include "ToolClock.h"
 
+BatchWorker::BatchWorker(QObject* owner) { setParent(owner); }
+
 BatchWorker::~BatchWorker() { StopAndJoin(); }
 
 void BatchWorker::StartBatch(std::function<void(BatchWorker&)> body)

@@ -14,7 +14,8 @@ class BatchWorker : public BaseThread {
     Q_OBJECT
 
 public:
-    BatchWorker() = default;
+    // The tab that runs the batches owns its worker as a child object.
+    explicit BatchWorker(QObject* owner = nullptr);
     ~BatchWorker() override;
 
     // Joins the previous batch's thread (it has delivered its last result

@@ -6,7 +6,7 @@
 
 #include "IDevice.h"
 
-NetWorkThread::NetWorkThread() { RegisterDeviceMetaType(); }
+NetWorkThread::NetWorkThread(QObject* owner) : BatchWorker(owner) { RegisterDeviceMetaType(); }
 
 NetWorkThread::~NetWorkThread() { StopAndJoin(); }
 

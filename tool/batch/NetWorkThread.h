@@ -16,7 +16,7 @@ class NetWorkThread : public BatchWorker {
     Q_OBJECT
 
 public:
-    NetWorkThread();
+    explicit NetWorkThread(QObject* owner = nullptr);
     ~NetWorkThread() override;
 
     // Stops and joins a run still ending, then runs this batch on a new thread.

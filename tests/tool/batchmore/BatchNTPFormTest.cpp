@@ -320,9 +320,10 @@ TEST_F(BatchNTPFormTest, AStoppedBatchEndsAfterTheCallInFlight)
         fakesdk::ClearCalls();
         Apply(*tab);
         ASSERT_TRUE(fakesdk::WaitForCalls("SetNTP", 1, std::chrono::seconds(5), order[1]));
-        QTest::qWait(20); // the first camera's result reaches the prompt
+        // The first camera's result has reached the prompt.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tab->Progress() == 2; }, 30000));
         {
-            LateRelease release(fakesdk::Op::SetNTP, order[1]);
+            LateRelease release(*tab, fakesdk::Op::SetNTP, order[1]);
             switch (ending) {
             case Ending::StopAllWorkers: BaseSettingTab::StopAllWorkers(); break;
             case Ending::SearchStarts: ASSERT_TRUE(Search()); break;

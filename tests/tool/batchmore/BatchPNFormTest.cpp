@@ -174,7 +174,7 @@ TEST_F(BatchPNFormTest, AStoppedBatchReportsNothingMore)
     Apply(tab);
     ASSERT_TRUE(fakesdk::WaitForCalls("SetVideoFormat", 1, std::chrono::seconds(5), first));
     {
-        LateRelease release(fakesdk::Op::SetVideoFormat, first);
+        LateRelease release(tab, fakesdk::Op::SetVideoFormat, first);
         BaseSettingTab::StopAllWorkers();
     }
     QTest::qWait(50);

@@ -391,7 +391,7 @@ TEST_F(BatchUpgradeFormTest, AStoppedBatchWakesFromItsWaitAndJoinsTheUploads)
         QTest::qWait(50);
         EXPECT_EQ(fakesdk::CountCalls("UpgradeFirmware"), 7u);
         {
-            LateRelease release(fakesdk::Op::UpgradeFirmware, MacOf(6));
+            LateRelease release(tab, fakesdk::Op::UpgradeFirmware, MacOf(6));
             if (searchStarts) {
                 ASSERT_TRUE(Search());
             } else {
@@ -418,7 +418,7 @@ TEST_F(BatchUpgradeFormTest, ClosingDuringAnUploadJoinsIt)
     Upgrade(*tab);
     ASSERT_TRUE(fakesdk::WaitForCalls("UpgradeFirmware", 2, 5s));
     {
-        LateRelease release(fakesdk::Op::UpgradeFirmware, MacOf(1));
+        LateRelease release(*tab, fakesdk::Op::UpgradeFirmware, MacOf(1));
         tab.reset(); // the destructor waits for the held upload
     }
     EXPECT_EQ(fakesdk::CountCalls("RefreshFirmwareVersion"), 0u);
