@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <ctime>
 #include <numeric>
@@ -174,7 +175,13 @@ TEST_F(LoginWorkersTest, RunSortsCamerasByTheirFirmwareText)
     m_run.SetDeviceMap(SameSegmentMap());
     m_run.Start();
     ASSERT_TRUE(fakesdk::WaitForCalls("RefreshAll", 2, 5s));
-    std::this_thread::sleep_for(50ms);
+    // The first two are listed after their refresh, before the third may be.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            std::lock_guard<std::mutex> lock(g_deviceListMutex);
+            return g_connectedDevices.size() == 2;
+        },
+        30000));
     m_cameras[2]->Release(fakesdk::Op::Login);
     m_run.JoinWithoutLimit();
     EXPECT_EQ(MacsOf(g_connectedDevices), (std::vector<std::string>{MacOf(2), MacOf(1), MacOf(0)}));

@@ -170,6 +170,18 @@ protected:
         }
     }
 
+    // Until `count` queued signals of answered cameras have come in, then a
+    // moment more for one too many.
+    bool ProcessSignals(size_t count)
+    {
+        const auto end = Clock::now() + 30s;
+        while (m_signalled.size() < count && Clock::now() < end) {
+            ProcessFor(2ms);
+        }
+        ProcessFor(20ms);
+        return m_signalled.size() >= count;
+    }
+
     // Declared first: the watcher waits on it until TearDown ends the watcher.
     WatchedClock m_clock;
     std::unique_ptr<RebootThread> m_watcher;
@@ -278,7 +290,7 @@ TEST_F(RebootWatcherTest, ACameraQueuedTwiceIsSignalledTwice)
     m_watcher->AddDevice(devices[0]);
     m_watcher->AddDevice(devices[0]);
     ASSERT_TRUE(fakesdk::WaitForCalls("SetChanged", 2, 5s));
-    ProcessFor(20ms);
+    ASSERT_TRUE(ProcessSignals(2));
     EXPECT_EQ(m_signalled, (std::vector<IDevice*>{devices[0], devices[0]}));
     EXPECT_EQ(fakesdk::CallsOf("SetChanged").back().args, "false");
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 2u);
@@ -385,7 +397,7 @@ TEST_F(RebootWatcherTest, StartLeavesAnActiveRunAndReplacesAStoppingOne)
     m_watcher->Start(); // waits for the stopping run, then a new one
     m_watcher->AddDevice(devices[0]);
     ASSERT_TRUE(fakesdk::WaitForCalls("SetChanged", 2, 5s));
-    ProcessFor(20ms);
+    ASSERT_TRUE(ProcessSignals(2));
     EXPECT_EQ(m_signalled.size(), 2u);
 }
 
