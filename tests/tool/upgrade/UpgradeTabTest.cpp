@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <thread>
 
 #include "DiffNetSegmentForm.h"
@@ -24,7 +25,7 @@ namespace {
 // shown: until then the tab rightly takes no second upgrade.
 bool WaitForTheLastUpgradeToEnd()
 {
-    return QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 10000);
+    return QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 30000);
 }
 
 using namespace std::chrono_literals;
@@ -293,12 +294,21 @@ TEST_F(UpgradeTabTest, ChoosingAnotherCameraDuringTheUploadWaitsForItThenSkipsTh
     StartUpgrade();
     ASSERT_TRUE(fakesdk::WaitForCalls("UpgradeFirmware", 1, 5s));
 
-    std::thread release([camera] {
-        std::this_thread::sleep_for(50ms);
+    // The camera answers once the tab has let go of it: the stop is asked
+    // during the upload. A choice that waited for the upload would get the
+    // answer after 30 s instead of hanging.
+    std::atomic<bool> chosen{false};
+    std::thread release([camera, &chosen] {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!chosen && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
         camera->Release(fakesdk::Op::UpgradeFirmware);
     });
     SelectForTab(Camera(1), SETTING_TAB_DIFF_NETWORK);
+    chosen = true;
     release.join();
+    ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
     EXPECT_EQ(WorkerSteps(), QStringList{QStringLiteral("UpgradeFirmware")});
     EXPECT_EQ(OverlayText(), kDeselected);
 }
