@@ -7,6 +7,7 @@
 #include <set>
 
 #include "BatchPageFixture.h"
+#include "LateRelease.h"
 #include "RecordingClock.h"
 
 namespace {
@@ -411,13 +412,12 @@ TEST_F(BatchNetworkStopTest, SearchStartingDuringACallDropsTheResultsOfTheOldCam
     QSignalSpy reboots(&m_page->NetworkTab(), &BaseSettingTab::SigDeviceReboot);
     Apply();
     ASSERT_TRUE(fakesdk::WaitForCalls("EnableDHCP", 2, 5s));
-    // The reset waits for the call in flight, which the camera answers a moment later.
-    std::thread release([] {
-        std::this_thread::sleep_for(50ms);
-        fakesdk::FindCamera(MacOf(1))->Release(fakesdk::Op::EnableDHCP);
-    });
-    m_page->ResetDevices();
-    release.join();
+    // The reset waits for the call in flight, which the camera answers once
+    // the batch has been asked to stop.
+    {
+        LateRelease release(m_page->NetworkTab(), fakesdk::Op::EnableDHCP, MacOf(1));
+        m_page->ResetDevices();
+    }
     EXPECT_FALSE(Prompt()->isVisible());
     EXPECT_FALSE(m_page->NetworkTab().BatchRunning());
     ASSERT_TRUE(Search()); // deletes the old devices; nothing may touch them now

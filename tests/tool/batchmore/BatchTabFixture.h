@@ -20,6 +20,7 @@
 #include "BatchWorker.h"
 #include "DeviceSelection.h"
 #include "IDevice.h"
+#include "LateRelease.h"
 #include "TablePageFixture.h"
 #include "TipDlg.h"
 #include "ToolTimings.h"
@@ -152,28 +153,4 @@ public:
 private:
     QTimer m_timer;
     QStringList m_texts;
-};
-
-// Releases a held operation of a camera from another thread once the tab's
-// batch has been asked to stop, for cases whose GUI thread blocks until the
-// call has returned. A stop that never comes releases it after 30 s, so that
-// the case fails instead of hanging.
-class LateRelease {
-public:
-    LateRelease(const QWidget& tab, fakesdk::Op op, std::string mac)
-    {
-        const BatchWorker* worker = tab.findChild<BatchWorker*>();
-        EXPECT_NE(worker, nullptr);
-        m_thread = std::thread([worker, op, mac] {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (worker != nullptr && !worker->StopRequested() && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            fakesdk::FindCamera(mac)->Release(op);
-        });
-    }
-    ~LateRelease() { m_thread.join(); }
-
-private:
-    std::thread m_thread;
 };
