@@ -11,6 +11,23 @@ namespace {
 std::mutex g_mutex;
 std::condition_variable g_added;
 std::vector<Call> g_calls;
+size_t g_uploadThreadsEnded = 0;
+
+// Counts the end of its thread once an upload has been made on it.
+struct UploadThreadEnd {
+    bool noted = false;
+    ~UploadThreadEnd()
+    {
+        if (!noted)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            ++g_uploadThreadsEnded;
+        }
+        g_added.notify_all();
+    }
+};
+thread_local UploadThreadEnd t_uploadThreadEnd;
 
 // Names a test may ask about: a typo must fail, not wait out its timeout.
 bool KnownOperation(const std::string& op)
@@ -108,6 +125,13 @@ void ClearCalls()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_calls.clear();
+    g_uploadThreadsEnded = 0;
+}
+
+bool WaitForUploadThreadsEnded(size_t count, std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> lock(g_mutex);
+    return g_added.wait_for(lock, timeout, [&] { return g_uploadThreadsEnded >= count; });
 }
 
 namespace detail {
@@ -120,6 +144,8 @@ void Log(const std::string& object, const std::string& op, std::string args)
     }
     g_added.notify_all();
 }
+
+void NoteUploadThread() { t_uploadThreadEnd.noted = true; }
 
 std::string Text(bool value) { return value ? "true" : "false"; }
 

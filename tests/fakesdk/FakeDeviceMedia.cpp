@@ -92,6 +92,7 @@ int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bo
     // the camera is told (the logged StartFirmwareUpgrade), then the wait it
     // asks for, then the upload itself (the logged UpgradeFirmware, which a
     // test may hold).
+    detail::NoteUploadThread();
     if (stopAsked && stopAsked())
         return DEVICE_ERR_UPLOAD_FILE;
     detail::Log(m_mac, "StartFirmwareUpgrade", {});

@@ -226,6 +226,31 @@ TEST_F(FakeDeviceTest, AStoppableUpgradeTellsTheCameraThenWaitsThenUploadsAsTheR
     std::remove(name.c_str());
 }
 
+// A test that stands in for the real pauses waits for the upload threads,
+// up to whatever each did after its upload.
+TEST_F(FakeDeviceTest, AnUploadThreadCountsOnceItHasEnded)
+{
+    AddProtectedCamera();
+    IDevice* device = LoggedIn();
+    std::string name = ::testing::TempDir() + std::to_string(getpid()) + "-fakesdk_thread_firmware.bin";
+    std::ofstream(name) << "firmware";
+    ClearCalls();
+    std::promise<void> uploaded, leave;
+    std::thread upload([&] {
+        device->UpgradeFirmwareUnlessStopped(std::wstring(name.begin(), name.end()), {});
+        uploaded.set_value();
+        leave.get_future().wait();
+    });
+    ASSERT_EQ(std::future_status::ready, uploaded.get_future().wait_for(30s));
+    EXPECT_FALSE(WaitForUploadThreadsEnded(1, 50ms)); // returned, but not ended
+    leave.set_value();
+    EXPECT_TRUE(WaitForUploadThreadsEnded(1, 30s));
+    upload.join();
+    ClearCalls();
+    EXPECT_FALSE(WaitForUploadThreadsEnded(1, 0ms));
+    std::remove(name.c_str());
+}
+
 TEST_F(FakeDeviceTest, AHeldOperationBlocksUntilReleasedAndADelayIsWaitedOut)
 {
     Camera& camera = AddProtectedCamera();

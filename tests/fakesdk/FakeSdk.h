@@ -201,6 +201,9 @@ CAMVANE_EXPORT size_t CountCalls(const std::string& op, const std::string& objec
 CAMVANE_EXPORT bool WaitForCalls(const std::string& op, size_t count, std::chrono::milliseconds timeout,
                                  const std::string& object = {});
 CAMVANE_EXPORT void ClearCalls();
+// Waits until `count` threads that called UpgradeFirmwareUnlessStopped have
+// ended since the log was last emptied: what they did after the upload is done.
+CAMVANE_EXPORT bool WaitForUploadThreadsEnded(size_t count, std::chrono::milliseconds timeout);
 // A test's own entry, in arrival order with the calls: "Wait" with the worker's
 // name as object and the duration in milliseconds as args, for a recording clock;
 // "Joined" with a worker's name, when a test's worker thread has been joined.

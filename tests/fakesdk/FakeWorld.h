@@ -16,6 +16,8 @@
 namespace fakesdk::detail {
 
 void Log(const std::string& object, const std::string& op, std::string args = {});
+// The calling thread's end is counted for WaitForUploadThreadsEnded.
+void NoteUploadThread();
 // Argument texts for the log.
 std::string Text(bool value);
 std::string Text(const char* value);

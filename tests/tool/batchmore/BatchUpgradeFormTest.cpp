@@ -19,8 +19,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // Stands for the driver's pauses without sleeping them: before it logs a
-// pause it lets the uploads started so far reach their cameras, and the quick
-// ones end, as they would within the real seconds.
+// pause it lets the uploads started so far reach their cameras and end, as
+// they would within the real seconds.
 class UploadSettlingClock : public ToolClock {
 public:
     explicit UploadSettlingClock(size_t cameras) : m_cameras(cameras) { SetToolClock(this); }
@@ -33,8 +33,8 @@ public:
         const bool groupPause = pause == CurrentToolTimings().batchUpgradeGroupPause;
         m_started = groupPause ? std::min(m_started + BatchUpgradeForm::kUploadGroup, m_cameras) : m_cameras;
         lock.unlock();
-        fakesdk::WaitForCalls("UpgradeFirmware", m_started, 10s);
-        std::this_thread::sleep_for(100ms);
+        fakesdk::WaitForCalls("UpgradeFirmware", m_started, 30s);
+        fakesdk::WaitForUploadThreadsEnded(m_started, 30s);
         lock.lock();
         fakesdk::LogTestEvent(who, "Wait", std::to_string(pause.count()));
         return stopped();
