@@ -71,9 +71,13 @@ json Datagrams(SimControl& sim, const std::string& kind = "")
     return out;
 }
 
-// Nothing that was sent can still be on its way once this returns.
-json SettledDatagrams(SimControl& sim, const std::string& kind = "")
+// Once the camera has logged `expected` of them (30 s at most), nothing else
+// that was sent can still be on its way when this returns.
+json SettledDatagrams(SimControl& sim, const std::string& kind = "", size_t expected = 0)
 {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (Datagrams(sim, kind).size() < expected && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return Datagrams(sim, kind);
 }
@@ -341,7 +345,7 @@ TEST(Assign, NoUsableKeyAnswerSendsNoAssignment)
         EXPECT_FALSE(reboot);
         EXPECT_EQ(kCamIp, dev.ip);
     }
-    json requests = SettledDatagrams(sim, "GetPubKey");
+    json requests = SettledDatagrams(sim, "GetPubKey", 4);
     EXPECT_EQ(4u, requests.size());
     EXPECT_TRUE(Datagrams(sim, "SET").empty());
 }
@@ -386,7 +390,7 @@ TEST(Assign, RefusedValuesSendNothing)
     DeviceFields longest = with(Device(), &DeviceFields::userName, std::string(5400, 'u'));
     MulticastAddressAssigner assigner(AssignWaits(), [&] { return host; });
     EXPECT_EQ(ASSIGN_OK, assigner.Assign(longest, kLocalIp, false, "192.0.2.58", "255.255.255.0", "", nullptr));
-    json sent = SettledDatagrams(sim);
+    json sent = SettledDatagrams(sim, "", 1);
     ASSERT_EQ(1u, sent.size());
     EXPECT_LE(sent[0]["len"].get<size_t>(), kMessageBufferSize);
 }
@@ -425,7 +429,7 @@ TEST(Assign, MacWithDashesIsSentAsItWasFound)
     DeviceFields dev = Device(false, "00-12-AA-BB-CC-01");
     ASSERT_EQ(ASSIGN_OK,
               MulticastAddressAssigner(quick).Assign(dev, kLocalIp, false, "192.0.2.62", "255.255.255.0", "", nullptr));
-    json sets = SettledDatagrams(sim, "SET");
+    json sets = SettledDatagrams(sim, "SET", 1);
     ASSERT_EQ(1u, sets.size());
     EXPECT_EQ("00-12-AA-BB-CC-01", sets[0]["mac"]);
     const std::string text = sets[0]["text"];
