@@ -210,6 +210,12 @@ TYPED_TEST(SearchContract, StartFromInsideDoneReturnsZeroAndCallsNothing)
     IDiscover* d = this->Make();
     ASSERT_NE(0, d->Start());
     ASSERT_TRUE(this->events.WaitFor(Events::kDone));
+    {
+        // The done event is recorded before its Start is made.
+        std::unique_lock<std::mutex> lock(this->events.mutex);
+        ASSERT_TRUE(this->events.cv.wait_for(lock, std::chrono::seconds(30),
+                                             [&] { return this->events.startInDoneResult != -1; }));
+    }
     std::this_thread::sleep_for(kLongerThanAWindow);
     std::vector<Events::Event> all = this->events.Snapshot();
     EXPECT_EQ(0, this->events.startInDoneResult);
