@@ -22,6 +22,10 @@ using camvane::test::SimControl;
 using nlohmann::json;
 
 constexpr const char* kStreamAddress = "rtsp://127.0.0.1:8554/live";
+// As in the stream layer's own cases: on a crowded machine the server's start
+// and the first pictures each took tens of seconds.
+constexpr int kServerStartMs = 90000;
+constexpr int kPicturesMs = 30000;
 
 struct TempDir {
     std::string path;
@@ -53,7 +57,7 @@ TEST(SdkLiveVideo, CameraStreamPlaysIntoAWindowThroughTheStreamManager)
     streamtest::TestProcess server(
         {CAMVANE_STREAM_TEST_SERVER, "--port", "8554", "--user", "admin", "--password", "admin", "/live=" + clip}, 1);
     std::string line;
-    ASSERT_TRUE(server.ReadLine(&line, 20000) && line == "ready") << "the RTSP server did not start";
+    ASSERT_TRUE(server.ReadLine(&line, kServerStartMs) && line == "ready") << "the RTSP server did not start";
 
     SimControl sim;
     sim.SetCameras(json::array({{{"ip", "192.0.2.10"},
@@ -80,7 +84,7 @@ TEST(SdkLiveVideo, CameraStreamPlaysIntoAWindowThroughTheStreamManager)
     EXPECT_EQ(ORV_STREAM_OK, stream->Play());
 
     bool red = false;
-    for (int i = 0; i < 100 && !red; ++i) {
+    for (int i = 0; i < kPicturesMs / 100 && !red; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto pixels = window.Pixels();
         if (!pixels.empty()) {

@@ -133,7 +133,7 @@ protected:
         m_server = std::make_unique<streamtest::TestProcess>(
             std::vector<std::string>{CAMVANE_STREAM_TEST_SERVER, "--port", std::to_string(kPort), "/h264=" + clip}, 1);
         std::string line;
-        ASSERT_TRUE(m_server->ReadLine(&line, 20000) && line == "ready") << "the RTSP server did not start";
+        ASSERT_TRUE(m_server->ReadLine(&line, 90000) && line == "ready") << "the RTSP server did not start";
     }
 
     void ShowVideo()
@@ -144,8 +144,9 @@ protected:
 
     QVideoWidget* Area() { return m_tab->findChild<QVideoWidget*>(QStringLiteral("m_lblVideo")); }
 
-    // Waits until the video area's window shows the clip.
-    bool AreaShowsVideo(int timeoutMs = 15000)
+    // Waits until the video area's window shows the clip. On a crowded machine
+    // the server's start and the first pictures each took tens of seconds.
+    bool AreaShowsVideo(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return ShowsRedBlue(Grab(Area()->internalWinId())); }, timeoutMs);
     }
