@@ -295,19 +295,22 @@ TEST_F(UpgradeTabTest, ChoosingAnotherCameraDuringTheUploadWaitsForItThenSkipsTh
     ASSERT_TRUE(fakesdk::WaitForCalls("UpgradeFirmware", 1, 5s));
 
     // The camera answers once the tab has let go of it: the stop is asked
-    // during the upload. A choice that waited for the upload would get the
-    // answer after 30 s instead of hanging.
+    // during the upload. A choice that waited for the upload gets the answer
+    // after 30 s instead of hanging, and fails.
     std::atomic<bool> chosen{false};
-    std::thread release([camera, &chosen] {
+    bool answeredAfterTheChoice = false;
+    std::thread release([camera, &chosen, &answeredAfterTheChoice] {
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!chosen && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
         }
+        answeredAfterTheChoice = chosen;
         camera->Release(fakesdk::Op::UpgradeFirmware);
     });
     SelectForTab(Camera(1), SETTING_TAB_DIFF_NETWORK);
     chosen = true;
     release.join();
+    EXPECT_TRUE(answeredAfterTheChoice);
     ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
     EXPECT_EQ(WorkerSteps(), QStringList{QStringLiteral("UpgradeFirmware")});
     EXPECT_EQ(OverlayText(), kDeselected);
