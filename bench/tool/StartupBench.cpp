@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "DiesWithHarness.h"
 #include "Interleaved.h"
 #include "PrivateDisplay.h"
 #include "SandboxGuard.h"
@@ -173,7 +172,7 @@ int main(int argc, char** argv)
         sim.Call("discovery_clear");
         watch.Drain();
         const auto t0 = Clock::now();
-        auto program = std::make_unique<streamtest::TestProcess>(DiesWithHarness(argv));
+        auto program = std::make_unique<streamtest::TestProcess>(argv);
         Clock::time_point shown;
         const bool ok = watch.WaitForBigWindow(t0 + std::chrono::seconds(30), &shown);
         double heard = 0;

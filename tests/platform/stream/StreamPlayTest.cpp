@@ -40,9 +40,7 @@ namespace {
 constexpr int kPort = 8554;
 const char* const kUser = "viewer7";
 const char* const kPassword = "p@ss:w0rd"; // "@" and ":" must survive the address
-// How long what should come may take on a crowded machine: GStreamer's start
-// and the first decoded pictures took over 20 s at a load of 50 on 8 cores.
-constexpr int kServerStartMs = 90000;
+// How long the first decoded pictures may take on a crowded machine.
 constexpr int kPicturesMs = 30000;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
@@ -110,8 +108,7 @@ protected:
         argv.push_back("/h265=" + MakeClip("h265"));
         argv.push_back("/h264=" + MakeClip("h264"));
         server_ = std::make_unique<TestProcess>(argv, 1);
-        std::string line;
-        ASSERT_TRUE(server_->ReadLine(&line, kServerStartMs) && line == "ready") << "the RTSP server did not start";
+        ASSERT_TRUE(streamtest::RtspServerReady(*server_)) << "the RTSP server did not start";
     }
 
     static std::string Address(const std::string& mount) { return "rtsp://127.0.0.1:" + std::to_string(kPort) + mount; }

@@ -103,4 +103,10 @@ bool RunToEnd(const std::vector<std::string>& argv)
     return process.Started() && process.Wait() == 0;
 }
 
+bool RtspServerReady(TestProcess& server)
+{
+    std::string line;
+    return server.ReadLine(&line, 90000) && line == "ready";
+}
+
 } // namespace streamtest

@@ -32,4 +32,9 @@ private:
 // Runs argv to its end; true when it exits with 0.
 bool RunToEnd(const std::vector<std::string>& argv);
 
+// Reads the first line of the RTSP test server (rtsp_server.py, started with
+// reportFd 1): true when it says "ready" within 90 s. GStreamer's start took
+// more than 20 s at a load of 50 on 8 cores.
+bool RtspServerReady(TestProcess& server);
+
 } // namespace streamtest

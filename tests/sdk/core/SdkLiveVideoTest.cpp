@@ -22,9 +22,8 @@ using camvane::test::SimControl;
 using nlohmann::json;
 
 constexpr const char* kStreamAddress = "rtsp://127.0.0.1:8554/live";
-// As in the stream layer's own cases: on a crowded machine the server's start
-// and the first pictures each took tens of seconds.
-constexpr int kServerStartMs = 90000;
+// As in the stream layer's own cases: on a crowded machine the first pictures
+// took tens of seconds.
 constexpr int kPicturesMs = 30000;
 
 struct TempDir {
@@ -56,8 +55,7 @@ TEST(SdkLiveVideo, CameraStreamPlaysIntoAWindowThroughTheStreamManager)
                                       "libx264", clip}));
     streamtest::TestProcess server(
         {CAMVANE_STREAM_TEST_SERVER, "--port", "8554", "--user", "admin", "--password", "admin", "/live=" + clip}, 1);
-    std::string line;
-    ASSERT_TRUE(server.ReadLine(&line, kServerStartMs) && line == "ready") << "the RTSP server did not start";
+    ASSERT_TRUE(streamtest::RtspServerReady(server)) << "the RTSP server did not start";
 
     SimControl sim;
     sim.SetCameras(json::array({{{"ip", "192.0.2.10"},

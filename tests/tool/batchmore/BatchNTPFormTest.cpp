@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
+#include <thread>
+
 #include "BaseSettingTab.h"
 #include "BatchNTPForm.h"
 #include "BatchTabFixture.h"

@@ -13,11 +13,9 @@
 #include <initializer_list>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BatchPromptDlg.h"
-#include "BatchWorker.h"
 #include "DeviceSelection.h"
 #include "IDevice.h"
 #include "LateRelease.h"

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "DiesWithHarness.h"
-
 LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password)
 {
     char pattern[] = "/tmp/camvane-e2e-video-XXXXXX";
@@ -19,11 +17,10 @@ LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::s
         return;
     }
     m_server = std::make_unique<streamtest::TestProcess>(
-        DiesWithHarness({CAMVANE_RTSP_TEST_SERVER, "--port", std::to_string(port), "--user", user, "--password",
-                         password, "/live=" + clip}),
+        std::vector<std::string>{CAMVANE_RTSP_TEST_SERVER, "--port", std::to_string(port), "--user", user, "--password",
+                                 password, "/live=" + clip},
         1);
-    std::string line;
-    m_ready = m_server->ReadLine(&line, 20000) && line == "ready";
+    m_ready = streamtest::RtspServerReady(*m_server);
 }
 
 LiveVideoServer::~LiveVideoServer()

@@ -3,14 +3,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "DiesWithHarness.h"
-
 PrivateDisplay::PrivateDisplay(int width, int height)
 {
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     // -displayfd: Xvfb picks a free display and writes its number once it listens.
     m_server = std::make_unique<streamtest::TestProcess>(
-        DiesWithHarness({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}), 3);
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 3);
     std::string number;
     if (!m_server->ReadLine(&number, 15000) || number.empty()) {
         return;

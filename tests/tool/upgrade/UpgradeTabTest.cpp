@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "DiffNetSegmentForm.h"
+#include "LateRelease.h"
 #include "LoggingRealClock.h"
 #include "PixelProbe.h"
 #include "RecordingClock.h"
@@ -298,19 +299,10 @@ TEST_F(UpgradeTabTest, ChoosingAnotherCameraDuringTheUploadWaitsForItThenSkipsTh
     // during the upload. A choice that waited for the upload gets the answer
     // after 30 s instead of hanging, and fails.
     std::atomic<bool> chosen{false};
-    bool answeredAfterTheChoice = false;
-    std::thread release([camera, &chosen, &answeredAfterTheChoice] {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!chosen && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(1ms);
-        }
-        answeredAfterTheChoice = chosen;
-        camera->Release(fakesdk::Op::UpgradeFirmware);
-    });
+    LateRelease release([&chosen] { return chosen.load(); }, fakesdk::Op::UpgradeFirmware, MacOf(0));
     SelectForTab(Camera(1), SETTING_TAB_DIFF_NETWORK);
     chosen = true;
-    release.join();
-    EXPECT_TRUE(answeredAfterTheChoice);
+    EXPECT_TRUE(release.Join());
     ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
     EXPECT_EQ(WorkerSteps(), QStringList{QStringLiteral("UpgradeFirmware")});
     EXPECT_EQ(OverlayText(), kDeselected);

@@ -132,8 +132,7 @@ protected:
                                   "-pix_fmt", "yuv420p", "-g", "10", "-c:v", "libx264", clip}));
         m_server = std::make_unique<streamtest::TestProcess>(
             std::vector<std::string>{CAMVANE_STREAM_TEST_SERVER, "--port", std::to_string(kPort), "/h264=" + clip}, 1);
-        std::string line;
-        ASSERT_TRUE(m_server->ReadLine(&line, 90000) && line == "ready") << "the RTSP server did not start";
+        ASSERT_TRUE(streamtest::RtspServerReady(*m_server)) << "the RTSP server did not start";
     }
 
     void ShowVideo()
@@ -145,7 +144,7 @@ protected:
     QVideoWidget* Area() { return m_tab->findChild<QVideoWidget*>(QStringLiteral("m_lblVideo")); }
 
     // Waits until the video area's window shows the clip. On a crowded machine
-    // the server's start and the first pictures each took tens of seconds.
+    // the first pictures took tens of seconds.
     bool AreaShowsVideo(int timeoutMs = 30000)
     {
         return QTest::qWaitFor([&] { return ShowsRedBlue(Grab(Area()->internalWinId())); }, timeoutMs);
