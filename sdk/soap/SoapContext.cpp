@@ -76,83 +76,121 @@ int DeadlineSend(struct soap* ctx, const char* data, size_t length)
     return rc;
 }
 
-// Whether an XML declaration at the start of text names a Latin-1 encoding,
-// which gSOAP then reads byte by byte: such a body is left as it came.
-bool DeclaresLatin1(const char* text, size_t size)
+// What the start of a body says of its encoding.
+enum class Declared { Latin1, Other, NotYet };
+
+// Whether the XML declaration that starts text names a Latin-1 encoding,
+// which gSOAP then reads byte by byte: such a body is left as it came. NotYet
+// while the text may still become such a declaration.
+Declared DeclaredEncoding(std::string_view text)
 {
-    const std::string_view head(text, std::min<size_t>(size, 256));
-    size_t start = head.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos || head.compare(start, 5, "<?xml") != 0)
-        return false;
+    constexpr size_t kLongestDeclaration = 256;
+    const std::string_view head = text.substr(0, kLongestDeclaration);
+    const bool more = text.size() < kLongestDeclaration;
+    const size_t start = head.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos)
+        return more ? Declared::NotYet : Declared::Other;
+    const std::string_view opening = "<?xml";
+    const std::string_view begun = head.substr(start, opening.size());
+    if (begun != opening.substr(0, begun.size()))
+        return Declared::Other;
     const size_t close = head.find("?>", start);
+    if (begun.size() < opening.size() || close == std::string_view::npos)
+        return more ? Declared::NotYet : Declared::Other;
     const size_t key = head.find("encoding", start);
-    if (close == std::string_view::npos || key == std::string_view::npos || key > close)
-        return false;
+    if (key == std::string_view::npos || key > close)
+        return Declared::Other;
     size_t quote = head.find_first_of("\"'", key);
     if (quote == std::string_view::npos || quote > close)
-        return false;
+        return Declared::Other;
     std::string name;
     for (size_t i = quote + 1; i < close && head[i] != head[quote]; ++i)
         name += static_cast<char>(std::tolower(static_cast<unsigned char>(head[i])));
-    return name.compare(0, 8, "iso-8859") == 0 || name.compare(0, 5, "latin") == 0;
+    const bool latin1 = name.compare(0, 8, "iso-8859") == 0 || name.compare(0, 5, "latin") == 0;
+    return latin1 ? Declared::Latin1 : Declared::Other;
 }
 
-// Takes bytes of the body into the repaired text; false when the body is to
-// be read as it came. The first bytes decide for the whole body.
-bool TakeBody(ContextState* state, const char* data, size_t size)
+// Takes bytes of the body into the text for gSOAP: repaired, or as they came
+// when the body declares Latin-1. Until its start tells which, the bytes are
+// held; at the body's end (last) what is held decides.
+void TakeBody(ContextState* state, const char* data, size_t size, bool last)
 {
+    std::string_view text(data, size);
     if (!state->decided) {
+        state->undecided.append(data, size);
+        const Declared declared = DeclaredEncoding(state->undecided);
+        if (declared == Declared::NotYet && !last)
+            return;
         state->decided = true;
-        state->repairing = !DeclaresLatin1(data, size);
+        state->repairing = declared != Declared::Latin1;
+        text = state->undecided;
     }
     if (state->repairing)
-        state->repair.Feed(data, size, &state->repaired);
-    return state->repairing;
+        state->repair.Feed(text.data(), text.size(), &state->ready);
+    else
+        state->ready.append(text);
+    state->undecided.clear();
 }
 
-// Moves up to room bytes of the repaired text to buffer.
+// Moves up to room bytes of the text for gSOAP to buffer.
 void HandOver(ContextState* state, char* buffer, size_t* length, size_t room)
 {
-    const size_t n = std::min(room, state->repaired.size());
-    std::memcpy(buffer, state->repaired.data(), n);
-    state->repaired.erase(0, n);
+    const size_t n = std::min(room, state->ready.size());
+    std::memcpy(buffer, state->ready.data(), n);
+    state->ready.erase(0, n);
     *length = n;
+}
+
+// Puts the raw bytes of the next HTTP chunks at the start of gSOAP's buffer,
+// where its chunk reader looks for them once the filter gave no text.
+void RestoreChunkRest(struct soap* ctx, ContextState* state)
+{
+    std::memcpy(ctx->buf, state->chunkRest.data(), state->chunkRest.size());
+    ctx->chunkbuflen = state->chunkRest.size();
+    state->chunkRest.clear();
 }
 
 // gSOAP's filter of received text, called after HTTP chunks are joined and
 // the body is inflated: with the bytes just read (length of them at buffer),
 // or with none to ask for text still held back (then also after the last
-// read, gSOAP's recverror set). The repaired text can be longer than what
-// came: what does not fit where the read lay waits for the next call.
+// read, gSOAP's recverror set). The text for gSOAP can be longer than what
+// came: what does not fit where the read lay waits for the next call. A read
+// that gives no text (a sequence or a declaration still open) leaves gSOAP to
+// read on at once, its chunk reader put back as a call without bytes does.
 int RepairReceived(struct soap* ctx, char* buffer, size_t* length, size_t room)
 {
     ContextState* state = StateOf(ctx);
     const bool inflating = (ctx->mode & SOAP_ENC_ZLIB) != 0;
     // The HTTP header, and a compressed body until gSOAP inflates it (it
     // reads the gzip header first), pass as they came.
-    const bool repairing = state->inBody && (ctx->zlib_in == SOAP_ZLIB_NONE || inflating);
+    const bool body = state->inBody && (ctx->zlib_in == SOAP_ZLIB_NONE || inflating);
     // Chunks not yet inflated are joined in gSOAP's own buffer.
     const bool rawChunks = state->chunked && !inflating;
     if (*length != 0) {
         // More bytes may lie behind the read (the next HTTP chunk): only the
         // read's own place is ours.
         const size_t end = static_cast<size_t>(buffer - ctx->buf) + *length;
-        if (repairing && TakeBody(state, buffer, *length))
+        if (rawChunks)
+            state->chunkRest.assign(ctx->buf + std::min(end, ctx->chunkbuflen),
+                                    ctx->chunkbuflen - std::min(end, ctx->chunkbuflen));
+        if (body) {
+            TakeBody(state, buffer, *length, false);
             HandOver(state, buffer, length, *length);
-        if (rawChunks && *length != 0 && ctx->chunkbuflen > end)
-            state->chunkRest.assign(ctx->buf + end, ctx->chunkbuflen - end);
+        }
+        if (rawChunks && *length == 0 && ctx->chunkbuflen != 0)
+            RestoreChunkRest(ctx, state);
         return SOAP_OK;
     }
-    if (repairing) {
-        if (ctx->recverror != SOAP_OK)
-            state->repair.Finish(&state->repaired);
+    if (body) {
+        if (ctx->recverror != SOAP_OK) {
+            TakeBody(state, nullptr, 0, true);
+            if (state->repairing)
+                state->repair.Finish(&state->ready);
+        }
         HandOver(state, buffer, length, room);
     }
-    if (*length == 0 && rawChunks && ctx->recverror == SOAP_OK) {
-        std::memcpy(ctx->buf, state->chunkRest.data(), state->chunkRest.size());
-        ctx->chunkbuflen = state->chunkRest.size();
-        state->chunkRest.clear();
-    }
+    if (*length == 0 && rawChunks && ctx->recverror == SOAP_OK)
+        RestoreChunkRest(ctx, state);
     return SOAP_OK;
 }
 
@@ -174,7 +212,8 @@ int ParseHeader(struct soap* ctx)
         state->answerStart.resize(state->answerStart.size() -
                                   std::min(state->answerStart.size(), ctx->buflen - ctx->bufidx));
     const bool plain = !state->chunked && ctx->zlib_in == SOAP_ZLIB_NONE;
-    if (plain && ctx->buflen > ctx->bufidx && TakeBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx)) {
+    if (plain && ctx->buflen > ctx->bufidx) {
+        TakeBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx, false);
         size_t length = 0;
         HandOver(state, ctx->buf + ctx->bufidx, &length, sizeof(ctx->buf) - ctx->bufidx);
         ctx->buflen = ctx->bufidx + length;
@@ -359,7 +398,8 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
         state->decided = false;
         state->repairing = false;
         state->repair.Reset();
-        state->repaired.clear();
+        state->undecided.clear();
+        state->ready.clear();
         state->chunked = false;
         state->chunkRest.clear();
         state->sendTimeout = sendTimeout;

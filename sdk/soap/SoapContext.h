@@ -41,11 +41,14 @@ struct ContextState {
     // to valid UTF-8 before gSOAP's XML reader sees it.
     int (*parseHeader)(struct soap*) = nullptr;
     bool inBody = false;
-    bool decided = false; // whether the body is repaired, from its first bytes
+    // Whether the body is repaired, from its XML declaration: its first
+    // bytes are held in undecided until they tell.
+    bool decided = false;
     bool repairing = false;
+    std::string undecided;
     Utf8Repair repair;
-    // Repaired text not yet handed to gSOAP.
-    std::string repaired;
+    // Text not yet handed to gSOAP.
+    std::string ready;
     // HTTP chunks: raw bytes that lay behind the last repaired piece in
     // gSOAP's buffer. gSOAP empties that buffer before each call of the
     // filter and would then look for the next chunk at its start: they are

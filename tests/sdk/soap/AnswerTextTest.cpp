@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -39,16 +40,15 @@ std::string Gzip(const std::string& data)
 
 enum class Form { Plain, Chunked, Gzip, ChunkedGzip };
 
-// The HTTP answer; chunks of 5 bytes, so that several lie in one read and
-// sequences are split across them.
-std::string Answer(const std::string& body, Form form)
+// The HTTP answer, its body in chunks of chunkSize bytes when chunked.
+std::string Answer(const std::string& body, Form form, size_t chunkSize = 5)
 {
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/soap+xml; charset=utf-8\r\n";
     if (form == Form::Chunked || form == Form::ChunkedGzip) {
         const std::string data = form == Form::ChunkedGzip ? Gzip(body) : body;
         std::string chunks;
-        for (size_t at = 0; at < data.size(); at += 5) {
-            const std::string piece = data.substr(at, 5);
+        for (size_t at = 0; at < data.size(); at += chunkSize) {
+            const std::string piece = data.substr(at, chunkSize);
             chunks += std::to_string(piece.size()) + "\r\n" + piece + "\r\n";
         }
         return head + (form == Form::ChunkedGzip ? "Content-Encoding: gzip\r\n" : "") +
@@ -78,65 +78,76 @@ Read GetHostname(const std::string& wire, size_t readSize)
     return r;
 }
 
-const std::string R = "\xEF\xBF\xBD"; // U+FFFD
-
-// Each invalid byte or cut sequence reads as one U+FFFD and the name ends at
-// its own end tag, however the answer is framed and however it is split into
-// reads; only a name that is valid UTF-8 with single inner spaces is the
-// camera's text byte for byte.
-TEST(AnswerText, NamesReadAsTheCameraWroteThem)
+// Every name reads as Python's bytes.decode('utf-8', 'replace') reads it (a
+// name declared Latin-1 as decode('latin-1') does), white space collapsed as
+// a token's, whatever the framing: plain or gzip, chunks of 1 to 7 bytes with
+// and without gzip, reads of 1 to 7 bytes or as many as gSOAP asks for. Only
+// a name that is valid UTF-8 with single inner spaces counts as the camera's
+// text byte for byte.
+TEST(AnswerText, NamesReadAlikeInEveryFraming)
 {
     const struct {
         const char* what;
         std::string sent;
-        std::string read;
-        bool asSent;
+        std::string readAsUtf8;
+        std::string readAsLatin1;
+        bool asSent; // in the UTF-8 answer
     } cases[] = {
-        {"plain", "front door", "front door", true},
-        {"UTF-8", "\xE6\xBC\xA2 \xF0\x9F\x93\xB7", "\xE6\xBC\xA2 \xF0\x9F\x93\xB7", true},
-        {"not UTF-8", "ev\xFF\xFE\x80il", "ev" + R + R + R + "il", false},
-        {"cut at the end", "Tor \xE6\x9D", "Tor " + R, false},
-        {"cut inside", "\xE6\x9D Tor", R + " Tor", false},
-        {"encoded surrogate",
-         "a\xED\xA0\x80"
-         "b",
-         "a" + R + R + R + "b", false},
+        // Expected values written by python3 from the sent bytes.
+        {"plain", "front door", "front door", "front door", true},
+        {"valid mixed", "T\xC3\xBCr-\xE6\xBC\xA2\xE5\xAD\x97-\xF0\x9F\x93\xB7",
+         "T\xC3\xBCr-\xE6\xBC\xA2\xE5\xAD\x97-\xF0\x9F\x93\xB7",
+         "T\xC3\x83\xC2\xBCr-\xC3\xA6\xC2\xBC\xC2\xA2\xC3\xA5\xC2\xAD\xC2\x97-\xC3\xB0\xC2\x9F\xC2\x93\xC2\xB7", true},
+        {"cut at the end", "x-Za\xE6\x9D", "x-Za\xEF\xBF\xBD", "x-Za\xC3\xA6\xC2\x9D", false},
+        {"cut inside", "\xE6\x9D Tor", "\xEF\xBF\xBD Tor", "\xC3\xA6\xC2\x9D Tor", false},
+        {"cut four-byte", "cam\xF0\x9F\x93-1", "cam\xEF\xBF\xBD-1", "cam\xC3\xB0\xC2\x9F\xC2\x93-1", false},
+        {"not UTF-8", "ev\xFF\xFE\x80il", "ev\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDil", "ev\xC3\xBF\xC3\xBE\xC2\x80il",
+         false},
+        {"encoded surrogate", "e\xED\xA0\x80th0", "e\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDth0",
+         "e\xC3\xAD\xC2\xA0\xC2\x80th0", false},
+        {"overlong and past U+10FFFF", "a\xC0\xAF\xF4\x90\x80\x80z",
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz",
+         "a\xC3\x80\xC2\xAF\xC3\xB4\xC2\x90\xC2\x80\xC2\x80z", false},
         {"Latin-1 bytes",
          "Caf\xE9 S\xFC"
          "d",
-         "Caf" + R + " S" + R + "d", false},
-        {"padded", "  padded name  ", "padded name", false},
-        {"repeated blanks and a tab", "  padded  name\twith tab  ", "padded name with tab", false},
+         "Caf\xEF\xBF\xBD S\xEF\xBF\xBD"
+         "d",
+         "Caf\xC3\xA9 S\xC3\xBC"
+         "d",
+         false},
+        {"padded", "  padded  name\twith tab  ", "padded name with tab", "padded name with tab", false},
     };
-    const struct {
-        const char* what;
+    struct Framing {
+        std::string what;
         Form form;
-    } forms[] = {{"plain", Form::Plain},
-                 {"chunked", Form::Chunked},
-                 {"gzip", Form::Gzip},
-                 {"chunked gzip", Form::ChunkedGzip}};
+        size_t chunkSize;
+    };
+    std::vector<Framing> framings = {{"plain", Form::Plain, 0}, {"gzip", Form::Gzip, 0}};
+    for (size_t size = 1; size <= 7; ++size) {
+        framings.push_back({std::to_string(size) + "-byte chunks", Form::Chunked, size});
+        framings.push_back({std::to_string(size) + "-byte chunks of gzip", Form::ChunkedGzip, size});
+    }
     for (const auto& c : cases) {
-        for (const auto& f : forms) {
-            for (size_t readSize : {size_t(0), size_t(1), size_t(7)}) {
-                SCOPED_TRACE(std::string(c.what) + ", " + f.what + ", reads of " + std::to_string(readSize));
-                const Read r = GetHostname(Answer(Envelope(c.sent), f.form), readSize);
-                EXPECT_EQ(r.rc, 0);
-                EXPECT_EQ(r.name, c.read);
-                EXPECT_EQ(r.asSent, c.asSent);
+        for (const bool latin1 : {false, true}) {
+            std::string body = Envelope(c.sent);
+            if (latin1)
+                body.replace(body.find("UTF-8"), 5, "ISO-8859-1");
+            for (const Framing& f : framings) {
+                const std::string wire = Answer(body, f.form, f.chunkSize);
+                for (size_t readSize = 0; readSize <= 7; ++readSize) {
+                    SCOPED_TRACE(std::string(c.what) + (latin1 ? ", Latin-1, " : ", UTF-8, ") + f.what + ", reads of " +
+                                 std::to_string(readSize));
+                    const Read r = GetHostname(wire, readSize);
+                    EXPECT_EQ(r.rc, 0);
+                    EXPECT_EQ(r.name, latin1 ? c.readAsLatin1 : c.readAsUtf8);
+                    // Bytes that are not UTF-8 are never the camera's text,
+                    // whatever the answer declares.
+                    EXPECT_EQ(r.asSent, c.asSent);
+                }
             }
         }
     }
-}
-
-// An answer that says it is Latin-1 is read as Latin-1, as gSOAP does.
-TEST(AnswerText, DeclaredLatin1IsReadAsLatin1)
-{
-    std::string body = Envelope("Caf\xE9");
-    body.replace(body.find("UTF-8"), 5, "ISO-8859-1");
-    const Read r = GetHostname(Answer(body, Form::Plain), 0);
-    EXPECT_EQ(r.rc, 0);
-    EXPECT_EQ(r.name, "Caf\xC3\xA9");
-    EXPECT_FALSE(r.asSent);
 }
 
 } // namespace
