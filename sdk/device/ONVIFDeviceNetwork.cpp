@@ -4,6 +4,9 @@
 #include "OnvifDeviceClient.h"
 #include "ServiceUrl.h"
 
+#include <arpa/inet.h>
+
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -12,6 +15,28 @@ using orv::device::MaskOfPrefixLength;
 using orv::device::OnDeviceHost;
 
 namespace {
+
+// Result of OnvifDeviceClient::SetStaticAddress and SwitchToDhcp for an
+// interface token that is not the camera's own.
+constexpr int kTokenNotAsSent = -6;
+
+bool IsIPv4Text(const std::string& text)
+{
+    in_addr address{};
+    return inet_pton(AF_INET, text.c_str(), &address) == 1;
+}
+
+// A network change that failed because the camera's token could not be sent
+// as the camera gave it says so: the camera itself refused nothing.
+int NetworkChangeResult(int rc, const std::string& ip)
+{
+    if (rc == kTokenNotAsSent)
+        std::fprintf(stderr,
+                     "camvane: %s: the camera's interface token did not arrive as the camera holds it; "
+                     "no change sent\n",
+                     ip.c_str());
+    return rc;
+}
 
 // The address and mask of the interface's IPv4 configuration into the
 // outputs; false when it has none, or no usable address or prefix length.
@@ -22,18 +47,22 @@ bool ReadAddress(const NetworkInterfaceRecord& nic, bool* dhcp, std::string* ip,
         return false;
     const IPv4Settings& config = *nic.ipv4;
     *dhcp = config.dhcp;
-    int prefixLength = 0;
+    const PrefixedIPv4* address = nullptr;
     if (config.dhcp) {
         if (!config.fromDhcp)
             return true;
-        *ip = config.fromDhcp->address.value_or("");
-        prefixLength = config.fromDhcp->prefixLength;
+        address = &*config.fromDhcp;
     } else {
-        if (config.manual.empty() || !config.manual[0].address)
+        if (config.manual.empty())
             return false;
-        *ip = *config.manual[0].address;
-        prefixLength = config.manual[0].prefixLength;
+        address = &config.manual[0];
     }
+    // A text that is no address is refused as a missing one is: it would be
+    // shown, and later asked, as the camera's.
+    if (!address->address || !IsIPv4Text(*address->address))
+        return false;
+    *ip = *address->address;
+    const int prefixLength = address->prefixLength;
     std::string text = MaskOfPrefixLength(prefixLength);
     if (text.empty())
         return false;
@@ -53,7 +82,11 @@ int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, 
         // Only the first interface counts.
         if (!answered || !ReadAddress(interfaces[0], dhcp, ip, mask))
             return DEVICE_ERR_GET_NETWORK;
-        return client.GetNetworkDefaultGateway(at, gateway) == 0 ? DEVICE_OK : DEVICE_ERR_GET_NETWORK;
+        std::string read;
+        if (client.GetNetworkDefaultGateway(at, &read) != 0 || !IsIPv4Text(read))
+            return DEVICE_ERR_GET_NETWORK;
+        *gateway = read;
+        return DEVICE_OK;
     });
     // A refresh keeps a usable address.
     if (!answered)
@@ -91,9 +124,12 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
     } else {
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
-        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
-                return client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded);
-            }) != 0)
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr,
+                                   [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+                                       return NetworkChangeResult(
+                                           client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded),
+                                           access.ip);
+                                   }) != 0)
             return DEVICE_ERR_SET_NETWORK;
     }
     RecordNetworkChange(dhcp, ip, mask, gateway);
@@ -111,9 +147,10 @@ int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
         // Turns DHCP on whatever dhcp says.
-        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
-                return client.SwitchToDhcp(at, &rebootNeeded);
-            }) != 0)
+        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr,
+                                   [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+                                       return NetworkChangeResult(client.SwitchToDhcp(at, &rebootNeeded), access.ip);
+                                   }) != 0)
             return DEVICE_ERR_ENABLE_DHCP;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -153,9 +190,22 @@ int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
         if (!fromDhcp && !text->empty())
             manual.push_back(*text);
     }
-    if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
-            return client.SetDNS(at, fromDhcp, manual);
-        }) != 0)
+    // The search domains go back as the camera holds them: the user changes
+    // only the servers. Ones that cannot be sent as held fail the change.
+    if (Ask<OnvifDeviceClient>(
+            &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) -> int {
+                std::optional<DnsInformation> held;
+                if (client.GetDNS(at, &held) != 0)
+                    return DEVICE_ERR_SET_DNS;
+                if (held && !held->searchDomainsAsSent) {
+                    std::fprintf(stderr,
+                                 "camvane: %s: the camera's DNS search domain did not arrive as the camera holds "
+                                 "it; no DNS change sent\n",
+                                 access.ip.c_str());
+                    return DEVICE_ERR_SET_DNS;
+                }
+                return client.SetDNS(at, fromDhcp, manual, held ? held->searchDomains : std::vector<std::string>{});
+            }) != 0)
         return DEVICE_ERR_SET_DNS;
 
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -5,6 +5,7 @@
 #include "OnvifMediaClient.h"
 #include "ServiceUrl.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -35,9 +36,18 @@ int ONVIFDevice::GetStreamUri(int subStream, std::string* uri)
                 *uri = "rtsp://" + access.ip + "/h265";
                 return DEVICE_OK;
             }
+            const MediaProfile& profile = profiles[subStream != 0 ? 1 : 0];
+            // A changed token would ask for a profile the camera never gave.
+            if (!profile.tokenAsSent) {
+                std::fprintf(stderr,
+                             "camvane: %s: the camera's profile token did not arrive as the camera holds it; "
+                             "no stream address asked\n",
+                             access.ip.c_str());
+                return DEVICE_ERR_NO_PROFILE;
+            }
             // A request that gives no address is a failure too.
             std::string answer;
-            if (media.GetStreamUri(at, profiles[subStream != 0 ? 1 : 0].token.c_str(), &answer) != 0 || answer.empty())
+            if (media.GetStreamUri(at, profile.token.c_str(), &answer) != 0 || answer.empty())
                 return DEVICE_ERR_NO_PROFILE;
             *uri = answer;
             return DEVICE_OK;

@@ -18,12 +18,13 @@ PrefixedIPv4 ReadAddress(const tt__PrefixedIPv4Address* address)
     return address ? PrefixedIPv4{Text(address->Address), address->PrefixLength} : PrefixedIPv4{};
 }
 
-NetworkInterfaceRecord ReadInterface(const tt__NetworkInterface* nic)
+NetworkInterfaceRecord ReadInterface(struct soap* ctx, const tt__NetworkInterface* nic)
 {
     NetworkInterfaceRecord out;
     if (!nic)
         return out;
     out.token = Text(nic->token);
+    out.tokenAsSent = orv::soap::TextAsSent(ctx, nic->token);
     if (nic->Info && nic->Info->MTU)
         out.mtu = *nic->Info->MTU;
     if (nic->IPv4 && nic->IPv4->Config) {
@@ -113,12 +114,10 @@ int OnvifDeviceClient::GetHostname(const char* endpoint, char* buffer, size_t bu
         const char* sent = response.HostnameInformation->Name;
         const std::string name = orv::soap::CollapseWhiteSpace(sent);
         orv::soap::CopyBounded(buffer, bufferSize, name.c_str());
-        m_hostnameAsSent = name == sent && orv::soap::AnswerTextIntact(m_proxy);
+        m_hostnameAsSent = orv::soap::TokenAsSent(m_proxy, sent);
     }
     return rc;
 }
-
-bool OnvifDeviceClient::AnswerIntact() { return orv::soap::AnswerTextIntact(m_proxy); }
 
 bool OnvifDeviceClient::HostnameAsSent() const { return m_hostnameAsSent; }
 
@@ -141,7 +140,7 @@ int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, std::vector<Ne
         return rc;
     interfaces->clear();
     for (int i = 0; response.NetworkInterfaces && i < response.__sizeNetworkInterfaces; ++i)
-        interfaces->push_back(ReadInterface(response.NetworkInterfaces[i]));
+        interfaces->push_back(ReadInterface(m_proxy, response.NetworkInterfaces[i]));
     return 0;
 }
 
@@ -154,6 +153,8 @@ int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, NetworkInterface
         return -3;
     if (!interfaces[0].token)
         return -4;
+    if (!interfaces[0].tokenAsSent)
+        return -6;
     *first = interfaces[0];
     return 0;
 }
@@ -274,13 +275,23 @@ int OnvifDeviceClient::GetDNS(const char* endpoint, std::optional<DnsInformation
         dns.fromDhcp = info->FromDHCP;
         dns.fromDhcpServers = ReadServers(info->DNSFromDHCP, info->__sizeDNSFromDHCP);
         dns.manualServers = ReadServers(info->DNSManual, info->__sizeDNSManual);
+        dns.searchDomainsAsSent = true;
+        for (int i = 0; info->SearchDomain && i < info->__sizeSearchDomain; ++i) {
+            const char* domain = info->SearchDomain[i];
+            dns.searchDomains.push_back(domain ? domain : "");
+            dns.searchDomainsAsSent = dns.searchDomainsAsSent && orv::soap::TokenAsSent(m_proxy, domain);
+        }
         *out = dns;
     }
     return 0;
 }
 
-int OnvifDeviceClient::SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers)
+int OnvifDeviceClient::SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers,
+                              const std::vector<std::string>& searchDomains)
 {
+    std::vector<char*> domains;
+    for (const std::string& domain : searchDomains)
+        domains.push_back(RequestText(m_proxy, domain));
     std::vector<tt__IPAddress> servers(manualServers.size());
     std::vector<tt__IPAddress*> entries;
     for (size_t i = 0; i < servers.size(); ++i) {
@@ -291,6 +302,8 @@ int OnvifDeviceClient::SetDNS(const char* endpoint, bool fromDhcp, const std::ve
     PrepareDefault(endpoint);
     _tds__SetDNS request;
     request.FromDHCP = fromDhcp;
+    request.__sizeSearchDomain = static_cast<int>(domains.size());
+    request.SearchDomain = domains.empty() ? nullptr : domains.data();
     request.__sizeDNSManual = static_cast<int>(entries.size());
     request.DNSManual = entries.empty() ? nullptr : entries.data();
     _tds__SetDNSResponse response;

@@ -27,18 +27,17 @@ public:
     // Copies the name into buffer (bufferSize bytes, cut if longer) whenever
     // the answer carried one, whatever the result.
     int GetHostname(const char* endpoint, char* buffer, size_t bufferSize);
-    // The texts of the last answer are the camera's own (AnswerTextIntact).
-    bool AnswerIntact();
     // The name the last GetHostname copied is the camera's text byte for
-    // byte: its answer is intact and collapsing its white space (the name is
-    // a token) changed nothing.
+    // byte (TokenAsSent): it may be written back.
     bool HostnameAsSent() const;
     int SetHostname(const char* endpoint, const char* name);
     // Every interface of the answer, in its order.
     int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);
     // -2 interfaces not read, -3 none reported, -4 first has no token, -5 a
     // static address whose mask is not a contiguous dotted IPv4 mask (nothing
-    // sent then; with DHCP such a mask only leaves the manual address out).
+    // sent then; with DHCP such a mask only leaves the manual address out),
+    // -6 a token that is not the camera's own (a changed one would name an
+    // interface the camera never gave; nothing sent). SwitchToDhcp the same.
     int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask, std::string gateway,
                          bool* rebootNeeded);
     int SwitchToDhcp(const char* endpoint, bool* rebootNeeded);
@@ -47,8 +46,10 @@ public:
     int SetNetworkDefaultGateway(const char* endpoint, const char* gateway);
     // Empty when the answer carried no DNS information.
     int GetDNS(const char* endpoint, std::optional<DnsInformation>* out);
-    // The manual servers are sent as IPv4 addresses, in their order.
-    int SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers);
+    // The manual servers are sent as IPv4 addresses, in their order, and the
+    // search domains as given.
+    int SetDNS(const char* endpoint, bool fromDhcp, const std::vector<std::string>& manualServers,
+               const std::vector<std::string>& searchDomains);
     int SetNTP(const char* endpoint, bool fromDhcp, const char* server);
     int SetSystemDateAndTime(const char* endpoint, const DateTimeSettings& settings);
     int SystemReboot(const char* endpoint);

@@ -9,6 +9,7 @@ MediaProfile ReadProfile(struct soap* ctx, const tt__Profile& profile)
 {
     MediaProfile out;
     out.token = profile.token ? profile.token : "";
+    out.tokenAsSent = orv::soap::TextAsSent(ctx, profile.token);
     if (const tt__VideoEncoderConfiguration* encoder = profile.VideoEncoderConfiguration)
         out.videoEncoding = soap_tt__VideoEncoding2s(ctx, encoder->Encoding);
     return out;

@@ -46,6 +46,7 @@ struct IPv4Settings {
 // reads it. An empty entry in the answer's list gives a record with nothing.
 struct NetworkInterfaceRecord {
     std::optional<std::string> token;
+    bool tokenAsSent = false; // the token is the camera's own (TextAsSent)
     std::optional<int> mtu;
     std::optional<IPv4Settings> ipv4; // only when the interface has an IPv4 configuration
 };
@@ -55,6 +56,8 @@ struct DnsInformation {
     bool fromDhcp = false;
     std::vector<std::string> fromDhcpServers;
     std::vector<std::string> manualServers;
+    std::vector<std::string> searchDomains;
+    bool searchDomainsAsSent = false; // each is the camera's own (TokenAsSent)
 };
 
 // A date and a time of day in UTC.
@@ -78,6 +81,7 @@ struct DateTimeSettings {
 // A media profile, as far as the SDK reads it.
 struct MediaProfile {
     std::string token; // "" when the answer gave none
+    bool tokenAsSent = false; // the token is the camera's own (TextAsSent)
     // "JPEG", "MPEG4" or "H264"; "" for a profile without a video encoder.
     std::string videoEncoding;
 };

@@ -319,20 +319,39 @@ int EnvelopeFaultResult(const char* code)
 
 } // namespace
 
-bool AnswerTextIntact(struct soap* ctx)
+bool TextAsSent(struct soap* ctx, const char* text)
 {
     const ContextState* state = StateOf(ctx);
-    if (!state || state->answerStart.size() >= kCaptureLimit)
+    if (!state || !text || state->answerStart.size() >= kCaptureLimit)
         return false;
     const std::string& xml = state->answerStart;
-    if (xml.find('\0') != std::string::npos || !camvane::IsUtf8(xml))
+    if (xml.find('\0') != std::string::npos)
         return false;
     for (size_t at = xml.find("&#"); at != std::string::npos; at = xml.find("&#", at + 2)) {
         const std::optional<uint32_t> c = CharacterReference(xml, at);
         if (c && (*c == 0 || !camvane::IsScalarValue(*c)))
             return false;
     }
+    const std::string_view value(text);
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (!camvane::IsUtf8(xml) && (!state->repairing || value.find(kReplacement) != std::string_view::npos))
+        return false;
+    // gSOAP's strings are UTF-8: XML 1.0 leaves out the C0 controls but
+    // three, and U+FFFE and U+FFFF.
+    for (size_t i = 0; i < value.size(); ++i) {
+        const auto b = static_cast<unsigned char>(value[i]);
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r')
+            return false;
+        if (b == 0xEF && value.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < value.size() &&
+            (value[i + 2] == '\xBE' || value[i + 2] == '\xBF'))
+            return false;
+    }
     return true;
+}
+
+bool TokenAsSent(struct soap* ctx, const char* text)
+{
+    return text && CollapseWhiteSpace(text) == text && TextAsSent(ctx, text);
 }
 
 void InitClientContext(struct soap* ctx, ContextState* state)

@@ -80,12 +80,19 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
 // envelope namespace (Sender and Client SOAP_CLI_FAULT, and so on). Else rc.
 int CheckAnswer(struct soap* ctx, int rc);
 
-// Whether the texts of the last answer reached the caller as the camera sent
-// them: the answer was captured whole, is valid UTF-8 and names no NUL, neither
-// as a byte nor as a character reference, and no value that is no character.
-// gSOAP ends a string at a NUL, and bytes that are not UTF-8 reach the caller
-// as U+FFFD, so a text from any other answer may differ from the camera's own.
-bool AnswerTextIntact(struct soap* ctx);
+// Whether a text read from the last answer is the camera's own, so that it
+// may go back to the camera: the answer was captured whole and names no NUL,
+// neither as a byte nor as a character reference, and no value that is no
+// character (gSOAP ends a string at a NUL, so any text may have been cut);
+// the text came byte for byte (the answer is UTF-8, or it was repaired and
+// the text holds no U+FFFD the repair may have put there); and XML 1.0 can
+// carry each of its characters (no control character but tab, line feed and
+// carriage return).
+bool TextAsSent(struct soap* ctx, const char* text);
+
+// The same for a text of the schema's token type (a name, a search domain),
+// which must also come with its white space as reading it collapses it.
+bool TokenAsSent(struct soap* ctx, const char* text);
 
 // Text with its white space collapsed as the schema's token type wants it:
 // tabs, line feeds and carriage returns as spaces, runs of spaces as one,

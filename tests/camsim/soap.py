@@ -32,6 +32,8 @@ A script changes the answer to one request of that operation:
     fault {code, subcode, reason}   a SOAP Fault (HTTP 400 for Sender, else 500)
     body "xml"          this inside SOAP-ENV:Body instead of the answer
     response "xml"      this inside the response element (answers lacking an element)
+    response_hex "hex"  the same as bytes in hex, for answers that are not valid
+                        UTF-8 or hold a NUL byte (sent as they are)
     raw "text"          these bytes as the whole HTTP answer
     truncate N          only the first N bytes of the normal answer, then close
     delay_ms N          the answer after N ms (other cameras are not held up)
@@ -364,6 +366,8 @@ class SoapService:
                               A.envelope(A.fault(f.code, f.subcodes, f.reason, soap12), maker, soap12))
         if "response" in script:
             inner = script["response"]
+        if "response_hex" in script:
+            inner = A.name_text(bytes.fromhex(script["response_hex"]))
         if "flood" in script:
             inner = hostile.flood_inner(script)
         text = A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op), maker, soap12)

@@ -22,6 +22,17 @@ const json kFault = {{"fault", {{"code", "Receiver"}, {"reason", "scripted"}}}};
 json Script(const std::string& op, json script) { return {{"scripts", {{op, script}}}}; }
 json Answer(const std::string& op, const std::string& inner) { return Script(op, {{"response", inner}}); }
 
+std::string Hex(const std::string& bytes)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 15];
+    }
+    return hex;
+}
+
 using Ops = std::vector<std::string>;
 const Ops kLoginOps = {"GetCapabilities", "GetHostname", "SetHostname", "GetDeviceInformation"};
 
@@ -267,13 +278,32 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
         {"manual entry without address",
          Answer("GetNetworkInterfaces", nic("<tt:Manual>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")), 11,
          false, "-", "-", "-"},
+        // Text that is no IPv4 address is refused as a missing address is.
         {"manual address empty",
          Answer("GetNetworkInterfaces",
                 nic("<tt:Manual><tt:Address></tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
-         0, false, "", "255.255.255.0", "192.0.2.1"},
+         11, false, "-", "-", "-"},
         {"lease without address",
-         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")), 0,
-         true, "", "255.255.255.0", "192.0.2.1"},
+         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")),
+         11, true, "-", "-", "-"},
+        {"address with bytes that are not UTF-8",
+         Script("GetNetworkInterfaces", {{"response_hex", Hex(nic("<tt:Manual><tt:Address>1\xFF\xFE"
+                                                                  "92.0.2.2</tt:Address>" +
+                                                                  prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>"))}}),
+         11, false, "-", "-", "-"},
+        {"address of one part",
+         Answer("GetNetworkInterfaces",
+                nic("<tt:Manual><tt:Address>1</tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
+         11, false, "-", "-", "-"},
+        {"lease that is no address",
+         Answer("GetNetworkInterfaces",
+                nic("<tt:FromDHCP><tt:Address>camera</tt:Address>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")),
+         11, true, "-", "-", "-"},
+        {"gateway that is no address",
+         Script("GetNetworkDefaultGateway",
+                {{"response_hex", Hex("<tds:NetworkGateway><tt:IPv4Address>1\xEF\xBF\xBD"
+                                      "92.0.2.254</tt:IPv4Address></tds:NetworkGateway>")}}),
+         11, false, "192.0.2.10", "255.255.255.0", "-"},
         {"only the first interface counts", Answer("GetNetworkInterfaces", noIpv4 + nic(manualStatic)), 11, true, "-",
          "-", "-"},
     };
@@ -359,6 +389,21 @@ TEST_F(DeviceSimTest, DnsReadingsAndChanges)
     EXPECT_TRUE(d->GetNetworkSettings()->dnsFromDhcp);
     EXPECT_EQ(d->GetNetworkSettings()->dns1, "192.0.2.7");
     EXPECT_EQ(State(kIp)["dns_from_dhcp"], true);
+
+    // The camera's search domain goes back with the servers the user set;
+    // one that cannot go back as the camera holds it stops the change.
+    const std::string domain = "<tt:SearchDomain>example.org</tt:SearchDomain>";
+    Start({Camera(kIp, Answer("GetDNS", info(false, domain + server("DNSManual", "192.0.2.51"))))});
+    d = LoggedIn(kIp);
+    ASSERT_EQ(d->SetDNS(false, "192.0.2.53", ""), 0);
+    EXPECT_EQ(LastBody("SetDNS"), "<tds:SetDNS><tds:FromDHCP>false</tds:FromDHCP><tds:SearchDomain>example.org"
+                                  "</tds:SearchDomain><tds:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>"
+                                  "192.0.2.53</tt:IPv4Address></tds:DNSManual></tds:SetDNS>");
+    Start({Camera(kIp, Script("GetDNS", {{"response_hex", Hex(info(false, "<tt:SearchDomain>ex\xFF"
+                                                                          "ample.org</tt:SearchDomain>"))}}))});
+    d = LoggedIn(kIp);
+    EXPECT_EQ(d->SetDNS(false, "192.0.2.53", ""), DEVICE_ERR_SET_DNS);
+    EXPECT_EQ(Operations(), Ops{"GetDNS"});
 
     Start({Camera(kIp, Script("SetDNS", kFault))});
     DevicePtr refused = LoggedIn(kIp);
@@ -680,17 +725,6 @@ TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
 namespace device_test {
 namespace {
 
-std::string Hex(const std::string& bytes)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
-}
-
 // Names the login reads other than the camera holds them (white space that
 // reading a token collapses, bytes that are not UTF-8) log in, are shown as
 // read and are not written back; the camera keeps its bytes.
@@ -709,6 +743,8 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
         {"not UTF-8", "ev\xFF\xFE\x80il", "ev" + R + R + R + "il", false},
         {"cut at the end", "Tor \xE6\x9D", "Tor " + R, false},
         {"overlong and past U+10FFFF", "a\xC0\xAF\xF4\x90\x80\x80z", "a" + R + R + R + R + R + R + "z", false},
+        // XML 1.0 cannot carry these controls (DEL it can).
+        {"control characters", "Bell\x07" "Esc\x1B[31mRed\x7F" "Del", "Bell\x07" "Esc\x1B[31mRed\x7F" "Del", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -725,6 +761,57 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
         EXPECT_EQ(d->RefreshAll(), DEVICE_OK);
         EXPECT_EQ(d->GetBasicInfo()->hostname, c.read);
         EXPECT_EQ(State(kIp)["hostname_hex"], Hex(c.held));
+    }
+}
+
+} // namespace
+} // namespace device_test
+
+namespace device_test {
+namespace {
+
+// A token read from the camera that did not arrive as the camera gave it
+// (bytes that are not UTF-8, cut at a NUL, a character XML 1.0 cannot carry)
+// is never sent: the operation that needs it fails and sends nothing with it.
+TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
+{
+    auto interfaces = [](const std::string& token) {
+        return "<tds:NetworkInterfaces token=\"" + token +
+               "\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual>"
+               "<tt:Address>192.0.2.10</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
+               "<tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    };
+    auto profiles = [](const std::string& token) {
+        return "<trt:Profiles token=\"" + token + "\" fixed=\"true\"><tt:Name>main</tt:Name></trt:Profiles>";
+    };
+    const struct {
+        const char* what;
+        std::string token;
+        bool sent;
+    } cases[] = {
+        {"as given", "Profile_1", true},
+        {"encoded surrogate", "e\xED\xA0\x80th0", false},
+        {"not UTF-8", "Profile\xFF_1", false},
+        {"NUL", std::string("e\0th0", 5), false},
+        {"control character", "Profile\x07_1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        json scripts = {{"GetNetworkInterfaces", {{"response_hex", Hex(interfaces(c.token))}}},
+                        {"GetProfiles", {{"response_hex", Hex(profiles(c.token))}}}};
+        Start({Camera(kIp, {{"scripts", scripts}, {"profiles", {"Profile_1"}}})});
+        DevicePtr d = LoggedIn(kIp);
+        std::string uri = "-";
+        EXPECT_EQ(d->GetStreamUri(0, &uri), c.sent ? DEVICE_OK : DEVICE_ERR_NO_PROFILE);
+        // The last: a change that goes out moves the camera.
+        bool rebootNeeded = false;
+        EXPECT_EQ(d->SetNetwork("", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &rebootNeeded),
+                  c.sent ? DEVICE_OK : DEVICE_ERR_SET_NETWORK);
+        const Ops ops = Operations();
+        for (const char* op : {"SetNetworkDefaultGateway", "SetNetworkInterfaces", "GetStreamUri"})
+            EXPECT_EQ(std::count(ops.begin(), ops.end(), op), c.sent ? 1 : 0) << op;
+        if (c.sent)
+            EXPECT_NE(LastBody("SetNetworkInterfaces").find("<tds:InterfaceToken>" + c.token + "<"), std::string::npos);
     }
 }
 

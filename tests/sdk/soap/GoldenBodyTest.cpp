@@ -52,7 +52,7 @@ TEST_F(SimCameraTest, DeviceRequestBodies)
     ASSERT_EQ(c.GetNetworkDefaultGateway(dev.c_str(), &gw), 0);
     ASSERT_EQ(c.SetNetworkDefaultGateway(dev.c_str(), "192.0.2.254"), 0);
     ASSERT_EQ(c.GetDNS(dev.c_str(), &dns), 0);
-    ASSERT_EQ(c.SetDNS(dev.c_str(), false, {"192.0.2.53"}), 0);
+    ASSERT_EQ(c.SetDNS(dev.c_str(), false, {"192.0.2.53"}, {}), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), false, "192.0.2.123"), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), true, "192.0.2.123"), 0);
     ASSERT_EQ(c.SetNTP(dev.c_str(), false, nullptr), 0);
