@@ -124,12 +124,11 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
     } else {
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
-        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr,
-                                   [&](OnvifDeviceClient& client, const char* at, const Access& access) {
-                                       return NetworkChangeResult(
-                                           client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded),
-                                           access.ip);
-                                   }) != 0)
+        if (Ask<OnvifDeviceClient>(
+                &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+                    return NetworkChangeResult(client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded),
+                                               access.ip);
+                }) != 0)
             return DEVICE_ERR_SET_NETWORK;
     }
     RecordNetworkChange(dhcp, ip, mask, gateway);

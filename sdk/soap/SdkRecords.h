@@ -80,7 +80,7 @@ struct DateTimeSettings {
 
 // A media profile, as far as the SDK reads it.
 struct MediaProfile {
-    std::string token; // "" when the answer gave none
+    std::string token;        // "" when the answer gave none
     bool tokenAsSent = false; // the token is the camera's own (TextAsSent)
     // "JPEG", "MPEG4" or "H264"; "" for a profile without a video encoder.
     std::string videoEncoding;

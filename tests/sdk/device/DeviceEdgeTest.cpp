@@ -284,20 +284,21 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
                 nic("<tt:Manual><tt:Address></tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
          11, false, "-", "-", "-"},
         {"lease without address",
-         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")),
-         11, true, "-", "-", "-"},
+         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")), 11,
+         true, "-", "-", "-"},
         {"address with bytes that are not UTF-8",
-         Script("GetNetworkInterfaces", {{"response_hex", Hex(nic("<tt:Manual><tt:Address>1\xFF\xFE"
-                                                                  "92.0.2.2</tt:Address>" +
-                                                                  prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>"))}}),
+         Script("GetNetworkInterfaces",
+                {{"response_hex", Hex(nic("<tt:Manual><tt:Address>1\xFF\xFE"
+                                          "92.0.2.2</tt:Address>" +
+                                          prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>"))}}),
          11, false, "-", "-", "-"},
         {"address of one part",
          Answer("GetNetworkInterfaces",
                 nic("<tt:Manual><tt:Address>1</tt:Address>" + prefix24 + "</tt:Manual><tt:DHCP>false</tt:DHCP>")),
          11, false, "-", "-", "-"},
         {"lease that is no address",
-         Answer("GetNetworkInterfaces",
-                nic("<tt:FromDHCP><tt:Address>camera</tt:Address>" + prefix24 + "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")),
+         Answer("GetNetworkInterfaces", nic("<tt:FromDHCP><tt:Address>camera</tt:Address>" + prefix24 +
+                                            "</tt:FromDHCP><tt:DHCP>true</tt:DHCP>")),
          11, true, "-", "-", "-"},
         {"gateway that is no address",
          Script("GetNetworkDefaultGateway",
@@ -744,7 +745,14 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
         {"cut at the end", "Tor \xE6\x9D", "Tor " + R, false},
         {"overlong and past U+10FFFF", "a\xC0\xAF\xF4\x90\x80\x80z", "a" + R + R + R + R + R + R + "z", false},
         // XML 1.0 cannot carry these controls (DEL it can).
-        {"control characters", "Bell\x07" "Esc\x1B[31mRed\x7F" "Del", "Bell\x07" "Esc\x1B[31mRed\x7F" "Del", false},
+        {"control characters",
+         "Bell\x07"
+         "Esc\x1B[31mRed\x7F"
+         "Del",
+         "Bell\x07"
+         "Esc\x1B[31mRed\x7F"
+         "Del",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
