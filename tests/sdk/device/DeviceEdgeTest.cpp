@@ -818,8 +818,9 @@ TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
         const Ops ops = Operations();
         for (const char* op : {"SetNetworkDefaultGateway", "SetNetworkInterfaces", "GetStreamUri"})
             EXPECT_EQ(std::count(ops.begin(), ops.end(), op), c.sent ? 1 : 0) << op;
-        if (c.sent)
+        if (c.sent) {
             EXPECT_NE(LastBody("SetNetworkInterfaces").find("<tds:InterfaceToken>" + c.token + "<"), std::string::npos);
+        }
     }
 }
 
