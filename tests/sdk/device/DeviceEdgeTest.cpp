@@ -811,6 +811,9 @@ TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
         DevicePtr d = LoggedIn(kIp);
         std::string uri = "-";
         EXPECT_EQ(d->GetStreamUri(0, &uri), c.sent ? DEVICE_OK : DEVICE_ERR_NO_PROFILE);
+        if (!c.sent) {
+            EXPECT_EQ(d->EnableDHCP(true, ""), DEVICE_ERR_ENABLE_DHCP);
+        }
         // The last: a change that goes out moves the camera.
         bool rebootNeeded = false;
         EXPECT_EQ(d->SetNetwork("", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &rebootNeeded),

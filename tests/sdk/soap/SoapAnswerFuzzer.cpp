@@ -2,7 +2,10 @@
 // client wrappers must return a code, never crash. Nothing touches a network:
 // the context's transport callbacks are replaced by the fuzz input.
 //
-// Byte 0 picks the operation (its low 7 bits). With its high bit set, bytes 1
+// Byte 0 picks the operation (its low 7 bits modulo 15) and the size of the
+// reads the answer comes in (those bits divided by 15, modulo 8: 0 as much as
+// gSOAP asks for, else 1 to 7 bytes, so that every split of chunk headers,
+// sequences and the XML declaration is reached). With its high bit set, bytes 1
 // to 3 expand the rest, so that small inputs reach the answer, depth and
 // occurrence limits: the first (byte 2) bytes are a unit repeated
 // 2^(byte 1 % 21) times (at most kMaxExpanded bytes in all), put into the
@@ -159,11 +162,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     std::string expanded;
+    const size_t readSize = static_cast<size_t>((data[0] & 0x7f) / 15 % 8);
     if (data[0] & 0x80) {
         expanded = Expand(data + 1, size - 1);
-        sdk_soap_test::g_offlineAnswer = {expanded, 0, 0};
+        sdk_soap_test::g_offlineAnswer = {expanded, 0, readSize};
     } else {
-        sdk_soap_test::g_offlineAnswer = {std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 0, 0};
+        sdk_soap_test::g_offlineAnswer = {std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 0,
+                                          readSize};
     }
     Run(data[0] & 0x7f);
     return 0;
