@@ -23,6 +23,13 @@ LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::s
     m_ready = streamtest::RtspServerReady(*m_server);
 }
 
+bool ShowsLiveClip(const QImage& shot)
+{
+    const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+    const QColor right = shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2);
+    return left.red() > 180 && left.blue() < 80 && right.blue() > 180 && right.red() < 80;
+}
+
 LiveVideoServer::~LiveVideoServer()
 {
     m_server.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 
@@ -23,3 +25,6 @@ private:
     std::unique_ptr<streamtest::TestProcess> m_server;
     bool m_ready = false;
 };
+
+// True when `shot` shows the clip: red on the left, blue on the right.
+bool ShowsLiveClip(const QImage& shot);
