@@ -46,9 +46,10 @@ fi
 
 # The program keeps its account and language in ./arv/ of its working folder
 # (a folder it never makes itself). An account an earlier run saved there
-# would log the window in by itself: every run starts with an empty one.
+# would log the window in by itself: every run starts with an empty one, and
+# with no file a run that was interrupted left behind.
 work="$build/run"
-rm -rf "$work/arv"
+rm -rf "$work"
 mkdir -p "$work/arv"
 cd "$work"
 

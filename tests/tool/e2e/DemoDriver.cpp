@@ -116,7 +116,9 @@ int RunHeadless(int argc, char** argv)
 int main(int argc, char** argv)
 {
     camvane::test::RequirePrivateNetns();
-    LiveVideoServer server(kStreamPort, kCameraUser, kCameraPassword);
+    // Its clip in the working folder, which run.sh empties at each start: a
+    // run ended by a signal leaves nothing behind elsewhere.
+    LiveVideoServer server(kStreamPort, kCameraUser, kCameraPassword, ".");
     if (!server.Ready()) {
         return Fail("the RTSP test server did not start");
     }

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
-LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password)
+LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password,
+                                 const std::string& parent)
 {
-    char pattern[] = "/tmp/camvane-e2e-video-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string pattern = parent + "/camvane-e2e-video-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
         return;
     }
     m_folder = pattern;
