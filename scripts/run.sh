@@ -6,13 +6,17 @@
 #   bash scripts/run.sh          the program's window
 #   bash scripts/run.sh --sdk    the SDK's own search and login, without a window
 #
+# The demo cameras stream a test picture from the RTSP test server, which the
+# demo driver starts inside the sandbox. Each run starts with a fresh account
+# folder: the window opens with no saved user name or password.
+#
 # With DISPLAY naming a local X server (":0"), the window opens there: the
 # sandbox has a network namespace of its own, where the server's abstract
 # socket cannot be reached, but its file socket /tmp/.X11-unix/X<n> can, and
 # X11's client library falls back to it. Without such a display the run goes
 # under an Xvfb started inside the sandbox: the window searches, logs in, the
-# rows of its device table are printed, a screenshot is saved, and the run
-# ends.
+# rows of its device table are printed, screenshots of the table and of a
+# camera's live video are saved, and the run ends.
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CAMVANE_BUILD_DIR:-$top/build}
@@ -30,8 +34,8 @@ if [ "$mode" = sdk ]; then
 else
   bash "$top/scripts/build.sh" "$build" release Camvane camvane_e2e_demo
 fi
-# The password goes in the environment: on the command line every user of the
-# machine would see it in the process list.
+# The password the demo driver logs in with goes in the environment: on the
+# command line every user of the machine would see it in the process list.
 export CAMVANE_PASSWORD=${CAMVANE_PASSWORD:-admin}
 sandbox=(python3 "$top/tests/sandbox/netsandbox.py" --camera-netns 1 --sim
          --sim-script "$top/tests/camsim/demo_cameras.json" --)
@@ -41,8 +45,11 @@ if [ "$mode" = sdk ]; then
 fi
 
 # The program keeps its account and language in ./arv/ of its working folder
-# (a folder it never makes itself).
+# (a folder it never makes itself). An account an earlier run saved there
+# would log the window in by itself: every run starts with an empty one, and
+# with no file a run that was interrupted left behind.
 work="$build/run"
+rm -rf "$work"
 mkdir -p "$work/arv"
 cd "$work"
 
@@ -58,8 +65,9 @@ display_socket() {
 }
 
 if socket=$(display_socket); then
-  echo "run: the window opens on $DISPLAY (through $socket); log in with admin and the password in CAMVANE_PASSWORD"
-  exec "${sandbox[@]}" "$build/bin/Camvane"
+  echo "run: the window opens on $DISPLAY (through $socket); its first search logs in to no camera: type" \
+       "user admin and password admin (the demo cameras' account) and press Connect"
+  exec "${sandbox[@]}" "$build/bin/camvane_e2e_demo" --window "$build/bin/Camvane"
 fi
 if [ -n "${DISPLAY:-}" ]; then
   echo "run: DISPLAY=$DISPLAY cannot be reached from the sandbox (no local socket); running under Xvfb" >&2

@@ -47,6 +47,7 @@
 #include "IDevice.h"
 #include "IDeviceManager.h"
 #include "IOrvandelCameraSDK.h"
+#include "NoOpenGL.h"
 #include "PrivateDisplay.h"
 #include "ProgramWindow.h"
 #include "SandboxGuard.h"
@@ -342,6 +343,7 @@ public:
             return;
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        SkipOpenGLIntegration();
         m_app = std::make_unique<QApplication>(m_argc, m_argv);
         InitToolResources();
         ToolTimings timings;

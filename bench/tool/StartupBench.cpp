@@ -10,9 +10,6 @@
 
 #include <unistd.h>
 
-#include <poll.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,10 +20,12 @@
 #include <vector>
 
 #include "Interleaved.h"
+#include "NoOpenGL.h"
 #include "PrivateDisplay.h"
 #include "SandboxGuard.h"
 #include "SimControl.h"
 #include "TestProcess.h"
+#include "WindowMapWatch.h"
 
 namespace {
 
@@ -37,81 +36,16 @@ constexpr int kHeight = 736;
 
 double Since(Clock::time_point t0, Clock::time_point t) { return std::chrono::duration<double>(t - t0).count(); }
 
+// The same start-up choice as the program's, so that the floor compares like with like.
 int BareWindow(int argc, char** argv)
 {
+    SkipOpenGLIntegration();
     QApplication app(argc, argv);
     QMainWindow window;
     window.resize(kWidth, kHeight);
     window.showNormal();
     return app.exec();
 }
-
-// Watches the root window for top-level windows being mapped.
-class MapWatch {
-public:
-    MapWatch()
-    {
-        m_c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_c)) {
-            return;
-        }
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        const uint32_t mask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, mask);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
-        m_ok = true;
-    }
-    ~MapWatch()
-    {
-        if (m_c != nullptr) {
-            xcb_disconnect(m_c);
-        }
-    }
-    bool Ok() const { return m_ok; }
-
-    void Drain()
-    {
-        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-            std::free(e);
-        }
-    }
-
-    // When a window at least as large as the main window was mapped; false on time-out.
-    bool WaitForBigWindow(Clock::time_point deadline, Clock::time_point* when)
-    {
-        for (;;) {
-            while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
-                const auto now = Clock::now();
-                const bool mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
-                const xcb_window_t w = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(e)->window : 0;
-                std::free(e);
-                if (mapped && Big(w)) {
-                    *when = now;
-                    return true;
-                }
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) {
-                return false;
-            }
-            pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(left));
-        }
-    }
-
-private:
-    bool Big(xcb_window_t w)
-    {
-        auto* g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, w), nullptr);
-        const bool big = g != nullptr && g->width >= kWidth - 50 && g->height >= kHeight - 50;
-        std::free(g);
-        return big;
-    }
-
-    xcb_connection_t* m_c = nullptr;
-    xcb_window_t m_root = 0;
-    bool m_ok = false;
-};
 
 // The time of the first search datagram the simulated cameras heard (mDNS
 // goes first, then WS-Discovery), on the steady clock; false on time-out.
@@ -154,7 +88,7 @@ int main(int argc, char** argv)
         return 2;
     }
     PrivateDisplay display(1600, 1000);
-    MapWatch watch;
+    WindowMapWatch watch;
     if (!display.Ready() || !watch.Ok()) {
         std::fprintf(stderr, "tool_startup_bench: no X server\n");
         return 1;
@@ -174,7 +108,8 @@ int main(int argc, char** argv)
         const auto t0 = Clock::now();
         auto program = std::make_unique<streamtest::TestProcess>(argv);
         Clock::time_point shown;
-        const bool ok = watch.WaitForBigWindow(t0 + std::chrono::seconds(30), &shown);
+        xcb_window_t window = 0;
+        const bool ok = watch.WaitForWindow(kWidth - 50, kHeight - 50, t0 + std::chrono::seconds(30), &window, &shown);
         double heard = 0;
         const bool searched = !searches || FirstSearchHeard(sim, t0 + std::chrono::seconds(30), &heard);
         program.reset();

@@ -4,11 +4,13 @@
 
 #include <memory>
 
+#include "NoOpenGL.h"
 #include "RDMainWindowForm.h"
 #include "ToolResources.h"
 
 int main(int argc, char** argv)
 {
+    SkipOpenGLIntegration();
     QApplication app(argc, argv);
     InitToolResources();
     auto window = std::make_unique<RDMainWindowForm>();

@@ -3,10 +3,11 @@
 #include <cstdlib>
 #include <vector>
 
-LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password)
+LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::string& password,
+                                 const std::string& parent)
 {
-    char pattern[] = "/tmp/camvane-e2e-video-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    std::string pattern = parent + "/camvane-e2e-video-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
         return;
     }
     m_folder = pattern;
@@ -21,6 +22,13 @@ LiveVideoServer::LiveVideoServer(int port, const std::string& user, const std::s
                                  password, "/live=" + clip},
         1);
     m_ready = streamtest::RtspServerReady(*m_server);
+}
+
+bool ShowsLiveClip(const QImage& shot)
+{
+    const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
+    const QColor right = shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2);
+    return left.red() > 180 && left.blue() < 80 && right.blue() > 180 && right.red() < 80;
 }
 
 LiveVideoServer::~LiveVideoServer()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <memory>
 #include <string>
 
@@ -8,10 +10,11 @@
 // The RTSP test server on loopback, playing a clip made for the run: its left
 // half red, its right half blue, so that a picture in the program's video
 // area is told from an empty one. Every request needs Digest authentication
-// with the given account.
+// with the given account. The clip goes in a new folder under `parent`,
+// removed when the server goes.
 class LiveVideoServer {
 public:
-    LiveVideoServer(int port, const std::string& user, const std::string& password);
+    LiveVideoServer(int port, const std::string& user, const std::string& password, const std::string& parent = "/tmp");
     ~LiveVideoServer();
     LiveVideoServer(const LiveVideoServer&) = delete;
     LiveVideoServer& operator=(const LiveVideoServer&) = delete;
@@ -23,3 +26,6 @@ private:
     std::unique_ptr<streamtest::TestProcess> m_server;
     bool m_ready = false;
 };
+
+// True when `shot` shows the clip: red on the left, blue on the right.
+bool ShowsLiveClip(const QImage& shot);

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "E2eCameras.h"
 #include "FirmwareImage.h"
 #include "LiveVideoServer.h"
+#include "LoadedModules.h"
 #include "ProgramTest.h"
 
 namespace {
@@ -248,16 +251,10 @@ TEST_F(ProgramE2ETest, PlaysTheLiveVideo)
     m_program->Click("m_setVideoBtn");
     QWidget* video = m_program->Find<QWidget>("m_lblVideo");
     ASSERT_NE(video, nullptr);
-    // Red on the left, blue on the right, drawn by the stream into the area's
-    // native window.
-    auto showsClip = [&] {
-        const QImage shot = m_program->Grab(*video);
-        const QColor left = shot.pixelColor(shot.width() / 4, shot.height() / 2);
-        const QColor right = shot.pixelColor(shot.width() * 3 / 4, shot.height() / 2);
-        return left.red() > 180 && left.blue() < 80 && right.blue() > 180 && right.red() < 80;
-    };
-    EXPECT_TRUE(WaitUntil(showsClip, milliseconds(20000)));
+    // Drawn by the stream into the area's native window, with no OpenGL.
+    EXPECT_TRUE(WaitUntil([&] { return ShowsLiveClip(m_program->Grab(*video)); }, milliseconds(20000)));
     m_program->SaveScreenshot(QStringLiteral("video-playing"));
+    EXPECT_EQ(OpenGLDriversMapped(getpid()), std::vector<std::string>());
 }
 
 // The language button cycles English, German, Spanish; the language in force
