@@ -5,12 +5,26 @@
 # binary to that run is this one keyword.
 add_custom_target(tsan_tests)
 
-# In the ThreadSanitizer build, `target` carries the one list of race
-# suppressions (tests/tool/support/QtRaceSuppressions.cpp): every TSAN test
-# binary is judged by the same list.
+# In the ThreadSanitizer build, `target` carries the one race model
+# (tests/tool/support/QtRaceSuppressions.cpp: what Qt hands over between
+# threads, and the suppressions): every TSAN test binary is judged by the same
+# model. It is compiled once; the binary exports the functions of it that the
+# X11 plugin, loaded at run time, must call instead of Qt's and libxcb's own.
+if(CAMVANE_TSAN)
+  find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
+  add_library(camvane_tsan_model OBJECT ${CMAKE_SOURCE_DIR}/tests/tool/support/QtRaceSuppressions.cpp)
+  target_link_libraries(camvane_tsan_model PRIVATE Qt5::Core Qt5::CorePrivate camvane_warnings)
+  # Binaries without Qt carry it too: it may need nothing of Qt at link time.
+  target_compile_definitions(camvane_tsan_model PRIVATE QT_NO_VERSION_TAGGING)
+endif()
 function(camvane_tsan_suppressions target)
   if(CAMVANE_TSAN)
-    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/tool/support/QtRaceSuppressions.cpp)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:camvane_tsan_model>)
+    target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+    target_link_options(${target} PRIVATE
+      -Wl,--export-dynamic-symbol=_ZN24QAbstractEventDispatcher17filterNativeEventERK10QByteArrayPvPl
+      -Wl,--export-dynamic-symbol=xcb_wait_for_event
+      -Wl,--export-dynamic-symbol=xcb_poll_for_queued_event)
   endif()
 endfunction()
 

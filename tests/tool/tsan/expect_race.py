@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs a deliberately racy program under ThreadSanitizer and passes only when
 the race was reported: TSAN's exit code, its data-race warning, and every
-given name on the report's stacks."""
+given name in the report (a frame or the racy variable)."""
 import os
 import subprocess
 import sys
