@@ -25,6 +25,10 @@ BatchNetworkForm::BatchNetworkForm(QWidget* parent) : BaseSettingTab(parent), m_
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_BATCH_NETWORK, this);
     connect(m_ui.m_applyBtn, SIGNAL(clicked()), this, SLOT(OnApplyBtnClicked()));
     connect(m_ui.m_dhcpCheck, SIGNAL(toggled(bool)), this, SLOT(OnDhcpCheckBoxToggled(bool)));
+    for (QLineEdit* edit :
+         {m_ui.m_ipRangeStart, m_ui.m_ipRangeEnd, m_ui.m_subNetMaskLineEdit, m_ui.m_gateWayLineEdit}) {
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_addressTyped = true; });
+    }
     connect(&m_netWorkThread, SIGNAL(SigFinishSingleDeviceNetWork(IDevice*, bool)), this,
             SLOT(OnUpdatePromptInfo(IDevice*, bool)), Qt::QueuedConnection);
     connect(&m_netWorkThread, &BatchWorker::SigRunEnded, this, &BatchNetworkForm::OnBatchEnded, Qt::QueuedConnection);
@@ -36,7 +40,9 @@ void BatchNetworkForm::Retranslate() { m_ui.retranslateUi(this); }
 
 void BatchNetworkForm::LoadDevice()
 {
-    if (m_device == nullptr) {
+    // The camera's addressing only starts a form nobody has typed in: it
+    // never replaces what the user typed.
+    if (m_device == nullptr || m_addressTyped) {
         return;
     }
     const DeviceNetworkSettings* settings = m_device->GetNetworkSettings();

@@ -62,5 +62,7 @@ private:
     // The running batch's cameras that have not reported yet.
     std::set<IDevice*> m_batchDevices;
     bool m_batchRunning = false;
+    // The user has typed in an address field: the form is theirs from then on.
+    bool m_addressTyped = false;
     BatchRun m_run;
 };

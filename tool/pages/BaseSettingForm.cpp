@@ -340,6 +340,9 @@ void BaseSettingForm::UpdateSelection()
         }
         selection->AddDevice(device);
     }
+    if (first) {
+        OnNoDeviceSelected();
+    }
 }
 
 void BaseSettingForm::DeselectEmptyRows()
@@ -423,9 +426,11 @@ void BaseSettingForm::ConnectDevices()
         return;
     }
     if (m_rowCount > 0) {
+        // Clearing the contents drops the selection without telling.
         m_table->clearContents();
         m_rowCount = 0;
         InitNumberColumn();
+        OnNoDeviceSelected();
     }
     ClearPageDevices();
     m_page = 1;
@@ -548,6 +553,8 @@ void BaseSettingForm::UpdateModelList()
 void BaseSettingForm::StopRebootThread() { g_rebootThread.Stop(); }
 
 void BaseSettingForm::OnCurrentDeviceChanged(IDevice*) {}
+
+void BaseSettingForm::OnNoDeviceSelected() {}
 
 void BaseSettingForm::InitTableColumns() {}
 

@@ -52,6 +52,8 @@ public:
     virtual void Init(QTableWidget* table, QLabel* pageLabel, QPushButton* preBtn, QPushButton* nextBtn,
                       QWidget* headerWidget);
     virtual void OnCurrentDeviceChanged(IDevice* device);
+    // The table shows no selected camera any more.
+    virtual void OnNoDeviceSelected();
     virtual void InitTableColumns();
     virtual void UpdateDeviceRow(IDevice* device);
     virtual void ResetSelectAll();

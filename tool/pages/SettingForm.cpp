@@ -63,6 +63,27 @@ void SettingForm::OnCurrentDeviceChanged(IDevice* device)
     }
 }
 
+void SettingForm::ReloadTable()
+{
+    BaseSettingForm::ReloadTable();
+    // The rows come back without a selection.
+    OnNoDeviceSelected();
+}
+
+void SettingForm::OnNoDeviceSelected()
+{
+    // Only the camera of the selected row may be shown and changed: the
+    // registry forgets the last one, so that no tab button brings it back,
+    // and the tab shown lets go of it and shows none until a row is chosen.
+    SettingTabManager* tabs = SettingTabManager::GetInstance();
+    if (isVisible()) {
+        tabs->ClearCurrentDevice();
+        ShowCurrentTab();
+    } else {
+        tabs->ForgetDevice();
+    }
+}
+
 void SettingForm::InitTableColumns()
 {
     const int columns = static_cast<int>(std::size(kColumnWidths));

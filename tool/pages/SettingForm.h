@@ -22,7 +22,9 @@ public:
     // The registry switches to the tab the page shows.
     void ShowCurrentTab();
 
+    void ReloadTable() override;
     void OnCurrentDeviceChanged(IDevice* device) override;
+    void OnNoDeviceSelected() override;
     void InitTableColumns() override;
     void UpdateDeviceRow(IDevice* device) override;
 

@@ -50,7 +50,7 @@ void SettingTabManager::LeaveCurrentTab()
 void SettingTabManager::ForgetDevice()
 {
     LeaveCurrentTab();
-    m_currentDevice = nullptr;
+    ClearCurrentDevice();
 }
 
 void SettingTabManager::UnregisterTab(BaseSettingTab* tab)

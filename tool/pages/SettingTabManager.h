@@ -23,6 +23,8 @@ public:
     void SwitchTab(int id);
     // A null camera never clears the current one.
     void SetCurrentDevice(IDevice* device);
+    // The next tab switched to receives no camera.
+    void ClearCurrentDevice() { m_currentDevice = nullptr; }
     void LeaveCurrentTab();
 
     // A search is starting and will delete every camera: the current tab lets

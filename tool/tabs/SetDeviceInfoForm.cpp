@@ -43,10 +43,8 @@ void SetDeviceInfoForm::AlignLabels() { AlignLabelColumn({label, label_2, label_
 
 void SetDeviceInfoForm::LoadDevice()
 {
-    if (m_device == nullptr) {
-        return;
-    }
-    const DeviceBasicInfo* shared = m_device->GetBasicInfo();
+    // Without a camera the fields are emptied: they would show the last one's.
+    const DeviceBasicInfo* shared = m_device == nullptr ? nullptr : m_device->GetBasicInfo();
     const DeviceBasicInfo info = shared == nullptr ? DeviceBasicInfo() : *shared;
     m_deviceName = FromUtf8(info.hostname);
     m_setDeviceNameLineEdit->setText(m_deviceName);
@@ -66,7 +64,7 @@ void SetDeviceInfoForm::OnHonstNameEdit(const QString& text)
 {
     const bool changed = text != m_deviceName;
     m_setDeviceNameLineEdit->setStyleSheet(changed ? m_changedStyle : m_unchangedStyle);
-    ShowApplyEnabled(changed);
+    ShowApplyEnabled(changed && m_device != nullptr);
 }
 
 void SetDeviceInfoForm::OnSaveDeviceInfo()

@@ -60,10 +60,8 @@ void SetNetworkForm::LoadDevice()
 
 void SetNetworkForm::ReadDeviceSettings()
 {
-    if (m_device == nullptr) {
-        return;
-    }
-    const DeviceNetworkSettings* shared = m_device->GetNetworkSettings();
+    // Without a camera the stored values are emptied: they were the last one's.
+    const DeviceNetworkSettings* shared = m_device == nullptr ? nullptr : m_device->GetNetworkSettings();
     const DeviceNetworkSettings settings = shared == nullptr ? DeviceNetworkSettings() : *shared;
     m_ip = FromUtf8(settings.ip);
     m_mask = FromUtf8(settings.mask);

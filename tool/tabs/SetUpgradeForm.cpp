@@ -45,9 +45,9 @@ void SetUpgradeForm::Retranslate()
 
 void SetUpgradeForm::LoadDevice()
 {
-    if (m_device != nullptr) {
-        m_labelCurrentVersion->setText(QString::fromStdString(m_device->GetFirmwareVersion()));
-    }
+    // Without a camera the label is emptied: it showed the last one's version.
+    m_labelCurrentVersion->setText(m_device == nullptr ? QString()
+                                                       : QString::fromStdString(m_device->GetFirmwareVersion()));
 }
 
 void SetUpgradeForm::UnloadDevice() { AbandonUpgrade(false); }

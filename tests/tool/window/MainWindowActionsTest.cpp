@@ -71,8 +71,8 @@ TEST_F(MainWindowActionsTest, SwitchingPagesMovesTheListenerClearsTheSelectionAn
         int unloads; // the current tab let go of its camera this often so far
     } steps[] = {{"m_batchSetBtn", BatchPage(), 1},
                  {"m_batchSetBtn", BatchPage(), 2},
-                 {"m_setBtn", SinglePage(), 2},
-                 {"m_setBtn", SinglePage(), 2},
+                 {"m_setBtn", SinglePage(), 3},
+                 {"m_setBtn", SinglePage(), 3},
                  {"m_batchSetBtn", BatchPage(), 3}};
     for (const auto& step : steps) {
         DeviceSelection::GetInstance()->AddDevice(Manager()->FindDevice(MacOf(0)));
@@ -87,8 +87,10 @@ TEST_F(MainWindowActionsTest, SwitchingPagesMovesTheListenerClearsTheSelectionAn
         EXPECT_EQ(Child<QPushButton>("m_batchSetBtn")->icon().isNull(), !batch);
         EXPECT_EQ(Child<QPushButton>("m_setBtn")->icon().isNull(), batch);
     }
-    // The registry keeps the tab it left as the current one.
-    EXPECT_EQ(SettingTabManager::GetInstance()->CurrentTab(), &tab);
+    // The single page, shown, made its own tab the current one, without a camera.
+    EXPECT_EQ(SettingTabManager::GetInstance()->CurrentTab(),
+              SettingTabManager::GetInstance()->FindTab(SETTING_TAB_DEVICE_INFO));
+    EXPECT_EQ(SettingTabManager::GetInstance()->CurrentTab()->Device(), nullptr);
     CloseWindow();
 }
 

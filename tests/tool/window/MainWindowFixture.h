@@ -71,6 +71,18 @@ protected:
 
     void CloseWindow() { m_window.reset(); }
 
+    // The batch network tab without its pauses between cameras; its prompt
+    // stays `linger` after the batch.
+    static void UseQuickNetworkBatches(std::chrono::milliseconds linger)
+    {
+        ToolTimings timings = CurrentToolTimings();
+        timings.batchNetworkGap = std::chrono::milliseconds(1);
+        timings.batchNetworkDeferredWait = std::chrono::milliseconds(1);
+        timings.batchNetworkSecondPassGap = std::chrono::milliseconds(1);
+        timings.batchPromptLinger = linger;
+        SetToolTimings(timings);
+    }
+
     template <class T>
     T* Child(const char* name)
     {

@@ -75,12 +75,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ToolTimings timings = CurrentToolTimings();
-        timings.batchNetworkGap = 1ms;
-        timings.batchNetworkDeferredWait = 1ms;
-        timings.batchNetworkSecondPassGap = 1ms;
-        timings.batchPromptLinger = 60s; // the stopped batch's lines stay to be read
-        SetToolTimings(timings);
+        UseQuickNetworkBatches(60s); // the stopped batch's lines stay to be read
         AccountManager::GetInstance()->WriteAccount("admin", "secret");
         AccountManager::ReleaseInstance();
     }
