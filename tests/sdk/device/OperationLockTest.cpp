@@ -118,17 +118,19 @@ TEST_F(OperationLockTest, AStopEndsAnUpgradesWaitForTheDevice)
     std::atomic<bool> stop{false};
     bool sending = false;
     int refreshAll = -1, upgrade = -1;
-    Ends ends = Overlap(
+    size_t refreshRequestsBefore = 0; // of the refresh's five, when the upgrade returned
+    Overlap(
         kIp, [&] { refreshAll = d->RefreshAll(); },
         [&] {
             upgrade = d->UpgradeFirmwareUnlessStopped(
                 path, [&] { return stop.load(); }, [&] { sending = true; });
+            refreshRequestsBefore = Operations(kIp).size();
         },
         [&](const std::atomic<bool>&) { stop = true; });
     EXPECT_EQ(refreshAll, 0);
     EXPECT_EQ(upgrade, DEVICE_ERR_UPLOAD_FILE);
     EXPECT_FALSE(sending);
-    EXPECT_TRUE(ends.second < ends.first);
+    EXPECT_LT(refreshRequestsBefore, 5u);
     const std::vector<std::string> ops = Operations(kIp);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "StartFirmwareUpgrade"), 0);
 }
