@@ -431,7 +431,6 @@ TEST_F(BatchUpgradeFormTest, ClosingDuringAnUploadJoinsIt)
 // answer after every upload has ended, and no longer once the last image is out.
 TEST_F(BatchUpgradeFormTest, TheSendingNoticeShowsOnlyWhileAnImageGoesOut)
 {
-    // The middle camera holds its call; the stop comes before the batch's end.
     const struct {
         const char* what;
         fakesdk::Op held;
@@ -450,16 +449,18 @@ TEST_F(BatchUpgradeFormTest, TheSendingNoticeShowsOnlyWhileAnImageGoesOut)
         SetToolTimings(timings);
         fakesdk::Reset();
         ASSERT_NO_FATAL_FAILURE(FindUpgradableCameras(3));
-        fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(1));
-        camera.Hold(c.held);
         BatchUpgradeForm tab;
         ASSERT_NO_FATAL_FAILURE(Show(tab));
         SelectRows({0, 1, 2});
+        // The first camera the batch asks holds its call: others follow it.
+        const std::string mac = SelectionMacs().front();
+        fakesdk::Camera& camera = *fakesdk::FindCamera(mac);
+        camera.Hold(c.held);
         TypeFile(tab, m_firmware);
         fakesdk::ClearCalls();
         Upgrade(tab);
         const QString running = OverlayText(tab);
-        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(c.held), 1, 10s, MacOf(1)));
+        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(c.held), 1, 10s, mac));
 
         WorkInFlight::Instance().AskAllToStop(); // as a close does
         if (c.sending) {
