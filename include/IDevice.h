@@ -104,16 +104,22 @@ public:
     virtual bool IsOwnModel() = 0;
     virtual bool IsDiffSegment() = 0;
     // UpgradeFirmware, unless `stopAsked` returns true (it is asked on the
-    // calling thread): asked before the camera is told of the upgrade, nothing
-    // at all is sent; during the wait the camera asks for before the upload
-    // (asked every few milliseconds), the wait ends and nothing more is sent.
-    // Either way the result is DEVICE_ERR_UPLOAD_FILE. An upload already under
-    // way runs to its end or its deadline. A device without such a wait just
-    // upgrades.
-    virtual int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
+    // calling thread): asked while the device is busy with another operation
+    // or before the camera is told of the upgrade, nothing at all is sent;
+    // during the wait the camera asks for before the upload (asked every few
+    // milliseconds), the wait ends and nothing more is sent. Either way the
+    // result is DEVICE_ERR_UPLOAD_FILE. `sending`, when given, is called on
+    // the calling thread just before the image starts to go out: from then on
+    // the upload runs to its end, its deadline or its stall limit. A device
+    // without such a wait just upgrades.
+    virtual int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
+                                             std::function<void()> sending = {})
     {
         if (stopAsked && stopAsked()) {
             return DEVICE_ERR_UPLOAD_FILE;
+        }
+        if (sending) {
+            sending();
         }
         return UpgradeFirmware(std::move(path));
     }

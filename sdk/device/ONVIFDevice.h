@@ -43,7 +43,8 @@ public:
     void GetUserName(std::string& out) override;
     void GetPassword(std::string& out) override;
     int UpgradeFirmware(std::wstring path) override;
-    int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked) override;
+    int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
+                                     std::function<void()> sending) override;
     int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
     int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
                    bool* rebootNeeded) override;
@@ -131,7 +132,8 @@ private:
     // Cache updates after a successful network change on either road.
     void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
-    int DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked);
+    int DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked,
+                          const std::function<void()>& sending);
 
     // Held across each operation that sends. Recursive because RefreshAll
     // runs other operations; always taken before m_mutex, never while it is

@@ -9,41 +9,52 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
-int ONVIFDevice::UpgradeFirmware(std::wstring path)
-{
-    OperationLock operation(m_operationMutex);
-    return DoUpgradeFirmware(path, {});
-}
-
-int ONVIFDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
-{
-    OperationLock operation(m_operationMutex);
-    return DoUpgradeFirmware(path, stopAsked);
-}
-
 namespace {
+
+constexpr std::chrono::milliseconds kStopPollStep(10);
 
 // Sleeps `waitMs` in short steps; true when stopAsked said stop first.
 bool WaitUnlessStopped(int64_t waitMs, const std::function<bool()>& stopAsked)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
-    constexpr std::chrono::milliseconds kStep(10);
     for (;;) {
         if (stopAsked && stopAsked())
             return true;
         const Clock::time_point now = Clock::now();
         if (now >= end)
             return false;
-        std::this_thread::sleep_for(std::min<Clock::duration>(kStep, end - now));
+        std::this_thread::sleep_for(std::min<Clock::duration>(kStopPollStep, end - now));
     }
 }
 
 } // namespace
 
-int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked)
+int ONVIFDevice::UpgradeFirmware(std::wstring path)
+{
+    OperationLock operation(m_operationMutex);
+    return DoUpgradeFirmware(path, {}, {});
+}
+
+int ONVIFDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
+                                              std::function<void()> sending)
+{
+    // Another operation of this camera may run for seconds: a stop asked
+    // meanwhile ends the wait for it.
+    std::unique_lock<std::recursive_mutex> operation(m_operationMutex, std::defer_lock);
+    while (!operation.try_lock()) {
+        if (stopAsked && stopAsked())
+            return DEVICE_ERR_UPLOAD_FILE;
+        std::this_thread::sleep_for(kStopPollStep);
+    }
+    return DoUpgradeFirmware(path, stopAsked, sending);
+}
+
+int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked,
+                                   const std::function<void()>& sending)
 {
     // A camera asked to enter upgrade mode waits for a file: one that is not
     // there, or empty, must fail before it is asked.
@@ -63,6 +74,8 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function
     // A stop during the camera's requested delay sends nothing more.
     if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
         return DEVICE_ERR_UPLOAD_FILE;
+    if (sending)
+        sending();
     if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file) != 0)
         return DEVICE_ERR_UPLOAD_FILE;
     return DEVICE_OK;

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,27 @@ namespace {
 
 // The camera's answer is of no use to us and must not reach standard output.
 size_t DropAnswer(char*, size_t size, size_t count, void*) { return size * count; }
+
+// When the image last moved: a transfer whose image stands still for the stall
+// limit is given up, while one that moves, however slowly, keeps its deadline.
+struct StallWatch {
+    using Clock = std::chrono::steady_clock;
+    curl_off_t sent = 0;
+    Clock::time_point since = Clock::now();
+};
+
+// libcurl calls it often while bytes move and about once a second when none do.
+int AbortWhenStalled(void* data, curl_off_t, curl_off_t, curl_off_t toSend, curl_off_t sent)
+{
+    auto* watch = static_cast<StallWatch*>(data);
+    const StallWatch::Clock::time_point now = StallWatch::Clock::now();
+    if (sent != watch->sent || (toSend > 0 && sent >= toSend)) {
+        watch->sent = sent;
+        watch->since = now;
+        return 0;
+    }
+    return now - watch->since >= std::chrono::seconds(FirmwareUploader::kStallTimeoutSeconds) ? 1 : 0;
+}
 
 struct EasyDeleter {
     void operator()(CURL* h) const { curl_easy_cleanup(h); }
@@ -75,7 +97,12 @@ int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& f
     cursor.file = file.handle();
     cursor.left = file.length();
 
+    StallWatch stall;
+
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AbortWhenStalled);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_POST, 1L);
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(file.length()));

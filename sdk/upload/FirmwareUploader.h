@@ -29,6 +29,10 @@ public:
 
     // Seconds the whole transfer may take.
     static constexpr long kTransferTimeoutSeconds = 300;
+    // Seconds the image may stop going out (a camera that reads nothing, or
+    // never accepts the connection) before the upload fails as one past its
+    // deadline does. Once all of it is out, the answer keeps the deadline.
+    static constexpr long kStallTimeoutSeconds = 30;
 
     // The wait before an upload for a camera that asks for askedMs: none when
     // not positive, and never longer than the transfer may take (the answer

@@ -86,7 +86,8 @@ int FakeDevice::UpgradeFirmware(std::wstring path)
     return DEVICE_OK;
 }
 
-int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked)
+int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
+                                             std::function<void()> sending)
 {
     // As the real device: a stop asked by now tells the camera nothing; then
     // the camera is told (the logged StartFirmwareUpgrade), then the wait it
@@ -105,6 +106,8 @@ int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bo
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (sending)
+        sending();
     return UpgradeFirmware(std::move(path));
 }
 

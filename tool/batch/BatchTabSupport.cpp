@@ -42,14 +42,7 @@ bool BatchRun::Reported(IDevice* camera)
     return true;
 }
 
-void BatchRun::End()
-{
-    if (m_workId != 0) {
-        const int id = m_workId;
-        m_workId = 0;
-        WorkInFlight::Instance().End(id);
-    }
-}
+void BatchRun::End() { WorkInFlight::Instance().EndHeld(m_workId); }
 
 void StopBatch(BatchWorker& worker, QObject* tab, bool& running, QWidget& overlay, BatchRun* run)
 {

@@ -1,7 +1,6 @@
 #include "BatchUpgradeForm.h"
 
 #include <QFileDialog>
-#include <QTimer>
 
 #include "BatchTabSupport.h"
 #include "FirmwareFileCheck.h"
@@ -9,8 +8,8 @@
 #include "SettingTabManager.h"
 #include "TipDlg.h"
 #include "ToolTimings.h"
+#include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
-#include "UpgradeWorker.h"
 #include "WorkInFlight.h"
 
 BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
@@ -18,6 +17,7 @@ BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_BATCH_UPGRADE, this);
     m_ui.setupUi(this);
     m_waitForm = new UpgradeWaittingForm(this);
+    m_stopNotice = new UpgradeStopNotice(*m_waitForm);
     connect(m_ui.m_pushButtonUpgrade, SIGNAL(clicked()), this, SLOT(OnUpgradeBtnClicked()));
     connect(m_ui.m_pushButtonSelFile, SIGNAL(clicked()), this, SLOT(OnSelFileBtnClicked()));
     connect(this, SIGNAL(SigUpgradeFinished(int, int, int)), this, SLOT(OnUpgradeFinished(int, int, int)),
@@ -94,7 +94,7 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     batch.installWait = timings.batchUpgradeInstallWait;
     m_batchRunning = true;
     // A close asks the batch to stop and waits, off the GUI thread, for its end.
-    m_workId = WorkInFlight::Instance().Begin([this] { AskToStop(); });
+    m_workId = WorkInFlight::Instance().Begin(m_stopNotice->Begin([this] { m_worker.Stop(); }));
     m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
 }
 
@@ -142,7 +142,16 @@ void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
 void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker)
 {
     // A stop during the camera's requested delay ends it at once: nothing is sent.
-    const int result = camera->UpgradeFirmwareUnlessStopped(path, [&worker] { return worker.StopRequested(); });
+    bool sent = false;
+    const int result = camera->UpgradeFirmwareUnlessStopped(
+        path, [&worker] { return worker.StopRequested(); },
+        [this, &sent] {
+            sent = true;
+            m_stopNotice->PostImageSending(true);
+        });
+    if (sent) {
+        m_stopNotice->PostImageSending(false);
+    }
     if (result == DEVICE_ERR_UPLOAD_URI || result == DEVICE_ERR_UPLOAD_FILE) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_failedUploads;
@@ -221,27 +230,8 @@ void BatchUpgradeForm::StopWorkers()
     EndWork();
 }
 
-void BatchUpgradeForm::AskToStop()
-{
-    m_worker.Stop();
-    // Uploads in their camera's requested delay end at once; a batch still
-    // going a moment later is sending images, which are not cut off.
-    QTimer::singleShot(kSendingNoticeDelayMs, this, [this] {
-        if (m_workId != 0 && m_waitForm != nullptr) {
-            m_waitForm->SetText(SendingWhileClosingText());
-        }
-    });
-}
-
 void BatchUpgradeForm::OnBatchEnded() { EndWork(); }
 
-void BatchUpgradeForm::EndWork()
-{
-    if (m_workId != 0) {
-        const int id = m_workId;
-        m_workId = 0;
-        WorkInFlight::Instance().End(id);
-    }
-}
+void BatchUpgradeForm::EndWork() { WorkInFlight::Instance().EndHeld(m_workId); }
 
 void BatchUpgradeForm::UnloadDevice() { StopWorkers(); }

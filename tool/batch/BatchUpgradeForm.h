@@ -16,6 +16,7 @@
 #include "ui_BatchUpgradeForm.h"
 
 class IDevice;
+class UpgradeStopNotice;
 class UpgradeWaittingForm;
 struct ToolTimings;
 
@@ -73,13 +74,12 @@ private:
     void UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker);
     // The batch is no longer in flight (its driver has returned, or it was joined).
     void EndWork();
-    // A close or a Refresh asks the running batch to stop.
-    void AskToStop();
     // False when the batch was stopped before it had checked every camera.
     bool CheckUpgradeResults(const Batch& batch, BatchWorker& worker, int& success, int& failed, int& same);
 
     Ui_BatchUpgradeForm m_ui;
     UpgradeWaittingForm* m_waitForm;
+    UpgradeStopNotice* m_stopNotice; // the overlay's; the upload threads post to it
     int m_deviceCount = 0;
     int m_failedUploads = 0; // written by the upload threads, under m_mutex
     std::mutex m_mutex;

@@ -445,14 +445,7 @@ void BaseSettingForm::ConnectDevices()
     }
 }
 
-void BaseSettingForm::EndLoginWork()
-{
-    if (m_loginWorkId != 0) {
-        const int id = m_loginWorkId;
-        m_loginWorkId = 0;
-        WorkInFlight::Instance().End(id);
-    }
-}
+void BaseSettingForm::EndLoginWork() { WorkInFlight::Instance().EndHeld(m_loginWorkId); }
 
 void BaseSettingForm::ForgetDevices()
 {

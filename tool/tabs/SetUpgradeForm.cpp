@@ -4,19 +4,20 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMetaObject>
-#include <QTimer>
 
 #include "FirmwareFileCheck.h"
 #include "IDevice.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"
 #include "ToolTimings.h"
+#include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
 #include "WorkInFlight.h"
 
 SetUpgradeForm::SetUpgradeForm(QWidget* parent)
     : BaseSettingTab(parent),
-      m_worker([this](const QString& verdict) { emit SigUpgradeFinished(verdict); }, [this] { emit SigUpgradeEnded(); })
+      m_worker([this](const QString& verdict) { emit SigUpgradeFinished(verdict); }, [this] { emit SigUpgradeEnded(); },
+               [this](bool began) { m_stopNotice->PostImageSending(began); })
 {
     setupUi(this);
     m_formReady = true;
@@ -26,6 +27,7 @@ SetUpgradeForm::SetUpgradeForm(QWidget* parent)
     connect(this, &SetUpgradeForm::SigUpgradeEnded, this, &SetUpgradeForm::OnUpgradeEnded, Qt::QueuedConnection);
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_UPGRADE, this);
     m_waitForm = new UpgradeWaittingForm(this);
+    m_stopNotice = new UpgradeStopNotice(*m_waitForm);
 }
 
 SetUpgradeForm::~SetUpgradeForm()
@@ -131,20 +133,8 @@ void SetUpgradeForm::OnUpgradeBtnClicked()
     m_waitForm->Start(static_cast<int>(CurrentToolTimings().upgradeBarDuration.count()));
     m_waitForm->show();
     m_awaitingVerdict = true;
-    m_workId = WorkInFlight::Instance().Begin([this] { AskToStop(); });
+    m_workId = WorkInFlight::Instance().Begin(m_stopNotice->Begin([this] { m_worker.Stop(); }));
     m_worker.Begin(m_device, fileName);
-}
-
-void SetUpgradeForm::AskToStop()
-{
-    m_worker.Stop();
-    // In the camera's requested delay the run ends at once and sends nothing;
-    // one still going a moment later is sending the image, which is not cut off.
-    QTimer::singleShot(kSendingNoticeDelayMs, this, [this] {
-        if (m_workId != 0 && !m_worker.RunEnded()) {
-            m_waitForm->SetText(SendingWhileClosingText());
-        }
-    });
 }
 
 void SetUpgradeForm::OnUpgradeEnded() { CheckWorkerEnded(); }
@@ -162,14 +152,7 @@ void SetUpgradeForm::CheckWorkerEnded()
     EndWork();
 }
 
-void SetUpgradeForm::EndWork()
-{
-    if (m_workId != 0) {
-        const int id = m_workId;
-        m_workId = 0;
-        WorkInFlight::Instance().End(id);
-    }
-}
+void SetUpgradeForm::EndWork() { WorkInFlight::Instance().EndHeld(m_workId); }
 
 void SetUpgradeForm::OnUpgradeFinished(QString strText)
 {

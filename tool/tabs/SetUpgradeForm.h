@@ -7,6 +7,7 @@
 #include "UpgradeWorker.h"
 #include "ui_SetUpgradeForm.h"
 
+class UpgradeStopNotice;
 class UpgradeWaittingForm;
 
 // The single-device firmware tab: the camera's version, the file to send, and
@@ -49,10 +50,10 @@ private:
     // Once the worker's run has returned: joined, and no longer in flight.
     void CheckWorkerEnded();
     void EndWork();
-    // A close or a Refresh asks the running upgrade to stop.
-    void AskToStop();
 
     UpgradeWaittingForm* m_waitForm = nullptr;
+    UpgradeStopNotice* m_stopNotice = nullptr; // the overlay's
+
     UpgradeWorker m_worker;
     // From the start of an upgrade until its verdict is shown or abandoned.
     bool m_awaitingVerdict = false;

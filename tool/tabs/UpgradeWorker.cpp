@@ -15,13 +15,12 @@ QString Verdict(const char* text) { return QCoreApplication::translate("SetUpgra
 
 } // namespace
 
-QString SendingWhileClosingText()
+UpgradeWorker::UpgradeWorker(Report report, Ended ended, Sending sending)
+    : m_report(std::move(report)),
+      m_ended(std::move(ended)),
+      m_sending(std::move(sending))
 {
-    return Verdict(
-        QT_TRANSLATE_NOOP("SetUpgradeForm", "The firmware is being sent. The window closes when it has been sent."));
 }
-
-UpgradeWorker::UpgradeWorker(Report report, Ended ended) : m_report(std::move(report)), m_ended(std::move(ended)) {}
 
 UpgradeWorker::~UpgradeWorker() { StopAndJoin(); }
 
@@ -45,7 +44,18 @@ void UpgradeWorker::Run()
     const std::string oldVersion = m_device->GetFirmwareVersion();
     QString verdict;
     // A stop during the camera's requested delay ends it at once and sends nothing.
-    const int upload = m_device->UpgradeFirmwareUnlessStopped(m_path, [this] { return StopAsked(); });
+    bool sent = false;
+    const int upload = m_device->UpgradeFirmwareUnlessStopped(
+        m_path, [this] { return StopAsked(); },
+        [this, &sent] {
+            sent = true;
+            if (m_sending) {
+                m_sending(true);
+            }
+        });
+    if (sent && m_sending) {
+        m_sending(false);
+    }
     if (StopAsked()) {
         // stopped: no verdict
     } else if (upload == DEVICE_ERR_UPLOAD_URI) {

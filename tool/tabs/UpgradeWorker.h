@@ -10,12 +10,6 @@
 
 class IDevice;
 
-// The upgrade overlay's text once a close has asked an upgrade to stop and the
-// image is still on its way: the transfer is not cut off.
-QString SendingWhileClosingText();
-// How long an upgrade asked to stop may take to end before it counts as sending.
-constexpr int kSendingNoticeDelayMs = 300;
-
 // One firmware upgrade of one camera: the upload, the wait while the camera
 // installs and restarts, then the version read back and compared with the old
 // one. The verdict goes to `report` on the worker's thread; a stopped run
@@ -27,8 +21,10 @@ public:
     using Report = std::function<void(const QString& verdict)>;
     // Called last on the worker's thread, stopped or not: the run is over.
     using Ended = std::function<void()>;
+    // On the worker's thread: the image began (true) or ended (false) going out.
+    using Sending = std::function<void(bool began)>;
 
-    explicit UpgradeWorker(Report report, Ended ended = {});
+    explicit UpgradeWorker(Report report, Ended ended = {}, Sending sending = {});
     ~UpgradeWorker() override;
 
     // Starts a run for the camera and the file; the previous run must have
@@ -55,6 +51,7 @@ private:
 
     const Report m_report;
     const Ended m_ended;
+    const Sending m_sending;
     IDevice* m_device = nullptr;
     std::wstring m_path;
     std::condition_variable m_condition;

@@ -39,6 +39,8 @@ void UpgradeWaittingForm::SetText(const QString& text)
     m_ui.m_lableText->setText(text);
 }
 
+QString UpgradeWaittingForm::Text() const { return m_ui.m_lableText->text(); }
+
 void UpgradeWaittingForm::Finish()
 {
     m_running = false;

@@ -17,6 +17,7 @@ public:
     // Grows the bar by one step every totalMs / 350 ms (whole milliseconds).
     void Start(int totalMs);
     void SetText(const QString& text);
+    QString Text() const;
     // Removes the bar and shows the OK button.
     void Finish();
     // From Start to Finish: the overlay is modal and cannot be closed.

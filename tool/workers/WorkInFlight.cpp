@@ -25,6 +25,15 @@ void WorkInFlight::End(int id)
     }
 }
 
+void WorkInFlight::EndHeld(int& held)
+{
+    if (held != 0) {
+        const int id = held;
+        held = 0;
+        End(id);
+    }
+}
+
 void WorkInFlight::AskAllToStop()
 {
     // A stop request may end work at once; the map is walked on a copy.

@@ -19,6 +19,9 @@ public:
     // without waiting for it. The id goes to End.
     int Begin(std::function<void()> askStop = {});
     void End(int id);
+    // Ends the work whose id `held` keeps, if any, and clears it: the one way
+    // a holder lets go of its work, however many paths lead there.
+    void EndHeld(int& held);
     int Count() const { return static_cast<int>(m_work.size()); }
     // Asks every piece of work that can end early to do so.
     void AskAllToStop();

@@ -691,8 +691,13 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
             }
             return c.stop == Stop::Asked;
         };
-        EXPECT_EQ(d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked), c.result);
+        // Told only when the image goes out.
+        bool sending = false;
+        EXPECT_EQ(
+            d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked, [&] { sending = true; }),
+            c.result);
         EXPECT_EQ(Operations(c.ip), c.ops);
+        EXPECT_EQ(sending, c.result == DEVICE_OK);
     }
 }
 

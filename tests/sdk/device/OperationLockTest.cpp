@@ -106,5 +106,34 @@ TEST_F(OperationLockTest, TwoDevicesRunSideBySide)
     EXPECT_TRUE(ends.second < ends.first);
 }
 
+// An upgrade stopped while it waits for the camera's running operation ends
+// then, without the camera being told, instead of after that operation.
+TEST_F(OperationLockTest, AStopEndsAnUpgradesWaitForTheDevice)
+{
+    // Slow enough that the refresh outlasts the start of the upgrade's thread on a crowded machine.
+    Start({Camera(kIp, {{"delay_ms", 1000}})});
+    DevicePtr d = LoggedIn(kIp);
+    const TempFile image("fw-lock-wait.bin", std::string(1000, 'x'));
+    const std::wstring path(image.Path().begin(), image.Path().end());
+    std::atomic<bool> stop{false};
+    bool sending = false;
+    int refreshAll = -1, upgrade = -1;
+    size_t refreshRequestsBefore = 0; // of the refresh's five, when the upgrade returned
+    Overlap(
+        kIp, [&] { refreshAll = d->RefreshAll(); },
+        [&] {
+            upgrade = d->UpgradeFirmwareUnlessStopped(
+                path, [&] { return stop.load(); }, [&] { sending = true; });
+            refreshRequestsBefore = Operations(kIp).size();
+        },
+        [&](const std::atomic<bool>&) { stop = true; });
+    EXPECT_EQ(refreshAll, 0);
+    EXPECT_EQ(upgrade, DEVICE_ERR_UPLOAD_FILE);
+    EXPECT_FALSE(sending);
+    EXPECT_LT(refreshRequestsBefore, 5u);
+    const std::vector<std::string> ops = Operations(kIp);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "StartFirmwareUpgrade"), 0);
+}
+
 } // namespace
 } // namespace device_test

@@ -12,7 +12,9 @@
 #include "BatchUpgradeForm.h"
 #include "SettingTabManager.h"
 #include "ToolClock.h"
+#include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -422,6 +424,58 @@ TEST_F(BatchUpgradeFormTest, ClosingDuringAnUploadJoinsIt)
         tab.reset(); // the destructor waits for the held upload
     }
     EXPECT_EQ(fakesdk::CountCalls("RefreshFirmwareVersion"), 0u);
+}
+
+// A close asks the batch to stop. The overlay says the window waits for an
+// image only while one is going out: not while a camera holds its version
+// answer after every upload has ended, and no longer once the last image is out.
+TEST_F(BatchUpgradeFormTest, TheSendingNoticeShowsOnlyWhileAnImageGoesOut)
+{
+    const struct {
+        const char* what;
+        fakesdk::Op held;
+        std::chrono::milliseconds installWait;
+        bool sending;
+    } cases[] = {
+        {"a camera holds its version answer", fakesdk::Op::RefreshFirmwareVersion, 1ms, false},
+        {"an image is going out", fakesdk::Op::UpgradeFirmware, std::chrono::minutes(10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToolTimings timings = CurrentToolTimings();
+        timings.batchUpgradeGroupPause = 1ms;
+        timings.batchUpgradeUploadCheck = 1ms;
+        timings.batchUpgradeInstallWait = c.installWait;
+        SetToolTimings(timings);
+        fakesdk::Reset();
+        ASSERT_NO_FATAL_FAILURE(FindUpgradableCameras(3));
+        BatchUpgradeForm tab;
+        ASSERT_NO_FATAL_FAILURE(Show(tab));
+        SelectRows({0, 1, 2});
+        // The first camera the batch asks holds its call: others follow it.
+        const std::string mac = SelectionMacs().front();
+        fakesdk::Camera& camera = *fakesdk::FindCamera(mac);
+        camera.Hold(c.held);
+        TypeFile(tab, m_firmware);
+        fakesdk::ClearCalls();
+        Upgrade(tab);
+        const QString running = OverlayText(tab);
+        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(c.held), 1, 10s, mac));
+
+        WorkInFlight::Instance().AskAllToStop(); // as a close does
+        if (c.sending) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return OverlayText(tab) == SendingWhileClosingText(); }, 5000))
+                << OverlayText(tab).toStdString();
+        } else {
+            QTest::qWait(1000); // as long as the camera keeps its answer, nothing is said to be sent
+            EXPECT_EQ(OverlayText(tab), running);
+        }
+        camera.Release(c.held);
+        ASSERT_TRUE(QTest::qWaitFor([] { return WorkInFlight::Instance().Count() == 0; }, 30000));
+        QTest::qWait(0);
+        EXPECT_EQ(OverlayText(tab), running);
+        ClosePage();
+    }
 }
 
 } // namespace

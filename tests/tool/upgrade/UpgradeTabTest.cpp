@@ -17,6 +17,7 @@
 #include "Screenshots.h"
 #include "SetUpgradeForm.h"
 #include "TabFixture.h"
+#include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
 #include "WorkInFlight.h"
 
@@ -332,6 +333,48 @@ TEST_F(UpgradeTabShortWaitTest, ClosingTheWindowDuringTheInstallWaitEndsTheWorke
     // A worker left running would ask the camera after its wait.
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(fakesdk::CountCalls("RefreshFirmwareVersion"), 0u);
+}
+
+// A close asks the upgrade to stop. The overlay says the window waits for the
+// image only while it is going out: not while the camera holds an answer
+// before it (nothing is sent after the stop then), and no longer once the
+// image is out.
+TEST_F(UpgradeTabLongWaitTest, TheSendingNoticeShowsOnlyWhileTheImageGoesOut)
+{
+    const struct {
+        const char* what;
+        fakesdk::Op held;
+        bool sending;
+    } cases[] = {
+        {"the camera holds an answer before the upload", fakesdk::Op::GetFirmwareVersion, false},
+        {"the image is going out", fakesdk::Op::UpgradeFirmware, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
+        Select(0);
+        TypeInto("m_lineEditFileName", FilePath("good.bin"));
+        fakesdk::ClearCalls();
+        camera.Hold(c.held);
+        ClickOn("m_pushButtonUpgrade");
+        const QString running = OverlayText();
+        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(c.held), 1, 10s, MacOf(0)));
+
+        WorkInFlight::Instance().AskAllToStop(); // as a close does
+        if (c.sending) {
+            EXPECT_TRUE(WaitForOverlayText(SendingWhileClosingText())) << OverlayText().toStdString();
+        } else {
+            QTest::qWait(1000); // as long as the camera keeps its answer, nothing is said to be sent
+            EXPECT_EQ(OverlayText(), running);
+        }
+        camera.Release(c.held);
+        ASSERT_TRUE(WaitForTheLastUpgradeToEnd());
+        QTest::qWait(0);
+        EXPECT_EQ(OverlayText(), running);
+        EXPECT_EQ(fakesdk::CountCalls("UpgradeFirmware"), c.sending ? 1u : 0u);
+        EXPECT_EQ(fakesdk::CountCalls("StartFirmwareUpgrade"), c.sending ? 1u : 0u);
+        Select(2); // lets go of the stopped upgrade
+    }
 }
 
 TEST_F(UpgradeTabScreenshotTest, TheTabAndItsOverlayInEachLanguage)

@@ -21,6 +21,7 @@
 #include "MainWindowFixture.h"
 #include "SettingTabId.h"
 #include "SettingTabManager.h"
+#include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
 #include "UpgradeWorker.h"
 #include "WindowProbe.h"
