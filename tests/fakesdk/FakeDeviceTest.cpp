@@ -257,8 +257,9 @@ TEST_F(FakeDeviceTest, AStoppableLoginEndsBetweenItsRequestsAsTheRealDevice)
         EXPECT_EQ(c.result, device->LoginUnlessStopped([&] { return seen().size() >= c.stopAfterCalls; }));
         EXPECT_EQ(c.result == DEVICE_OK, device->IsLoggedIn());
         EXPECT_EQ(c.seen, seen());
-        if (device->IsLoggedIn())
+        if (device->IsLoggedIn()) {
             EXPECT_EQ(DEVICE_OK, device->LoginUnlessStopped([] { return true; })); // logged in: nothing to stop
+        }
     }
 }
 
