@@ -123,6 +123,18 @@ public:
         }
         return UpgradeFirmware(std::move(path));
     }
+    // Login, unless `stopAsked` returns true (it is asked on the calling
+    // thread before each of the login's requests): from then on nothing more
+    // is sent, not even the name's write-back, and the login fails with the
+    // code of the step it did not take. A request already sent runs to its
+    // answer or its time-out. A device without steps of its own asks once.
+    virtual int LoginUnlessStopped(std::function<bool()> stopAsked)
+    {
+        if (!IsLoggedIn() && stopAsked && stopAsked()) {
+            return DEVICE_ERR_CAPABILITIES;
+        }
+        return Login();
+    }
 
 protected:
     ~IDevice() = default;

@@ -4,6 +4,7 @@
 #include "OnvifDeviceClient.h"
 #include "ServiceUrl.h"
 
+#include <utility>
 #include <vector>
 
 using orv::device::DefaultDeviceServiceUrl;
@@ -184,6 +185,17 @@ int ONVIFDevice::Login()
     }
     m_loggedIn = true;
     return DEVICE_OK;
+}
+
+int ONVIFDevice::LoginUnlessStopped(std::function<bool()> stopAsked)
+{
+    OperationLock operation(m_operationMutex);
+    struct Scope {
+        std::function<bool()>& slot;
+        ~Scope() { slot = nullptr; }
+    } scope{m_loginStopAsked};
+    m_loginStopAsked = std::move(stopAsked);
+    return Login();
 }
 
 int ONVIFDevice::RefreshCapabilities()

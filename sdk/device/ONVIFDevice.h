@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <type_traits>
@@ -28,6 +29,7 @@ public:
     ONVIFDevice& operator=(const ONVIFDevice&) = delete;
 
     int Login() override;
+    int LoginUnlessStopped(std::function<bool()> stopAsked) override;
     void SetDeviceServiceUrl(std::string url) override;
     bool IsLoggedIn() override { return m_loggedIn; }
     std::string GetIP() override;
@@ -101,6 +103,8 @@ private:
     template <class Client, class Call>
     int Ask(const std::string Access::*service, Call&& call, Account account = Account::Optional)
     {
+        if (m_loginStopAsked && m_loginStopAsked())
+            return kNotSent;
         Access access = Snapshot();
         const std::string& address = access.*service;
         if (!CanSend(access, address, account))
@@ -140,6 +144,9 @@ private:
     // held. Devices have their own and never wait for each other.
     std::recursive_mutex m_operationMutex;
     using OperationLock = std::lock_guard<std::recursive_mutex>;
+    // Set only while LoginUnlessStopped runs, under the operation lock: Ask
+    // sends nothing once it returns true, so the login stops between requests.
+    std::function<bool()> m_loginStopAsked;
 
     std::mutex m_mutex; // guards every string and record below
     std::string m_userName;

@@ -41,8 +41,8 @@ bool KnownOperation(const std::string& op)
                                      // the stream layer
                                      "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
                                      "SetPlayWindow",
-                                     // a device's step inside UpgradeFirmwareUnlessStopped
-                                     "StartFirmwareUpgrade",
+                                     // a device's steps inside UpgradeFirmwareUnlessStopped and Login
+                                     "StartFirmwareUpgrade", "WriteBackHostname",
                                      // what a test writes in between, such as a worker's wait, idle wait or join
                                      "Wait", "Idle", "Joined"};
         for (int i = 0; i < kOpCount; ++i)

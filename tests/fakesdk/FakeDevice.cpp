@@ -72,19 +72,32 @@ int FakeDevice::AskCapabilities(int scripted)
     return 0;
 }
 
-int FakeDevice::Login()
+int FakeDevice::Login() { return LoginUnlessStopped({}); }
+
+int FakeDevice::LoginUnlessStopped(std::function<bool()> stopAsked)
 {
+    // The logged Login, with its latch and delay, stands for the capabilities
+    // request; as on the real device a stop is then asked before each later
+    // request, and the name's write-back is logged as WriteBackHostname.
     int scripted = Enter(Op::Login);
     if (m_loggedIn)
         return DEVICE_OK;
+    const auto stopped = [&stopAsked] { return stopAsked && stopAsked(); };
     // The first step fails on a scripted 1; any other scripted code fails a later step.
     if (AskCapabilities(scripted == DEVICE_ERR_CAPABILITIES ? scripted : 0) != 0)
         return DEVICE_ERR_CAPABILITIES;
+    if (stopped())
+        return DEVICE_ERR_GET_HOSTNAME;
     if (scripted != 0)
         return scripted;
     CameraSpec spec = m_camera.State();
     if (spec.hostname.empty())
         return DEVICE_ERR_GET_HOSTNAME;
+    if (stopped())
+        return DEVICE_ERR_SET_HOSTNAME;
+    detail::Log(m_mac, "WriteBackHostname", spec.hostname);
+    if (stopped())
+        return DEVICE_ERR_DEVICE_INFO;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_identityFirmware = spec.firmwareVersion;

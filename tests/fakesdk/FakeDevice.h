@@ -22,6 +22,7 @@ public:
     FakeDevice& operator=(const FakeDevice&) = delete;
 
     int Login() override;
+    int LoginUnlessStopped(std::function<bool()> stopAsked) override;
     void SetDeviceServiceUrl(std::string url) override;
     bool IsLoggedIn() override;
     std::string GetIP() override;

@@ -226,6 +226,43 @@ TEST_F(FakeDeviceTest, AStoppableUpgradeTellsTheCameraThenWaitsThenUploadsAsTheR
     std::remove(name.c_str());
 }
 
+// A login asks its stop before each request after the first, as the real
+// one: the name is written back only when no stop came before it.
+TEST_F(FakeDeviceTest, AStoppableLoginEndsBetweenItsRequestsAsTheRealDevice)
+{
+    AddProtectedCamera();
+    const struct {
+        const char* what;
+        size_t stopAfterCalls; // the stop is asked once the log holds this many of this device's steps
+        int result;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {"stop once the first request is answered", 1, DEVICE_ERR_GET_HOSTNAME, {"Login"}},
+        {"stop once the name is written back", 2, DEVICE_ERR_DEVICE_INFO, {"Login", "WriteBackHostname"}},
+        {"no stop", 99, DEVICE_OK, {"Login", "WriteBackHostname"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearCalls();
+        IDevice* device = DeviceOf(kMac);
+        device->SetUserName("admin");
+        device->SetPassword("secret");
+        auto seen = [] {
+            std::vector<std::string> steps;
+            for (const Call& call : Calls())
+                if (call.object == kMac && (call.op == "Login" || call.op == "WriteBackHostname"))
+                    steps.push_back(call.op);
+            return steps;
+        };
+        EXPECT_EQ(c.result, device->LoginUnlessStopped([&] { return seen().size() >= c.stopAfterCalls; }));
+        EXPECT_EQ(c.result == DEVICE_OK, device->IsLoggedIn());
+        EXPECT_EQ(c.seen, seen());
+        if (device->IsLoggedIn()) {
+            EXPECT_EQ(DEVICE_OK, device->LoginUnlessStopped([] { return true; })); // logged in: nothing to stop
+        }
+    }
+}
+
 // A test that stands in for the real pauses waits for the upload threads,
 // up to whatever each did after its upload.
 TEST_F(FakeDeviceTest, AnUploadThreadCountsOnceItHasEnded)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <future>
 #include <numeric>
 
 #include "ConnectThread.h"
@@ -217,25 +218,51 @@ TEST_F(LoginWorkersTest, FailuresAreListedOnceAndLeaveTheListOnSuccess)
     EXPECT_EQ(MacsOf(g_connectedDevices), std::vector<std::string>{MacOf(0)});
 }
 
-TEST_F(LoginWorkersTest, StopWhileWaitingForAWorkerLeavesTheRestAndStillSignals)
+// A stop (a Refresh or a close) while every worker waits for a camera's
+// first answer: no camera is handed out after it, and each login under way
+// ends after the request it is in, without writing the name back and without
+// the refresh that follows a login, so the run ends although every camera
+// would hold its next call.
+TEST_F(LoginWorkersTest, StopCutsTheLoginsUnderWayBetweenRequestsAndHandsOutNoMore)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithLoginsHeld(20));
-    // The stop comes first, the free workers right after: whenever the
-    // dispatcher wakes, the stop wins.
-    m_run.Stop(); // wakes the dispatcher, which waits for a free worker
-    ReleaseLogins();
-    m_run.JoinWithoutLimit();
+    for (fakesdk::Camera* camera : m_cameras) {
+        camera->Hold(fakesdk::Op::RefreshAll);
+    }
+    {
+        // The stop comes first, the answers right after: whenever the
+        // dispatcher wakes, the stop wins.
+        m_run.Stop();
+        ReleaseLogins();
+        std::future<void> joined = std::async(std::launch::async, [this] { m_run.JoinWithoutLimit(); });
+        // Should the run hang on a held call, it is let go before the join is waited for.
+        struct LetGo {
+            std::vector<fakesdk::Camera*>& cameras;
+            ~LetGo()
+            {
+                for (fakesdk::Camera* camera : cameras) {
+                    camera->ReleaseAll();
+                }
+            }
+        } letGo{m_cameras};
+        ASSERT_EQ(joined.wait_for(30s), std::future_status::ready) << "the run waited for a camera after the stop";
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(fakesdk::CountCalls("Login"), 13u);
+    EXPECT_EQ(fakesdk::CountCalls("WriteBackHostname"), 0u);
+    EXPECT_EQ(fakesdk::CountCalls("RefreshAll"), 0u);
     for (int i = 13; i < 20; ++i) {
         EXPECT_TRUE(fakesdk::CallsOf("SetConnectState", MacOf(i)).empty()) << i;
     }
-    EXPECT_EQ(g_connectedDevices.size(), 13u);
+    // A login cut short did not log in.
+    EXPECT_TRUE(g_connectedDevices.empty());
+    EXPECT_EQ(g_failedDevices.size(), 13u);
 
-    // The request was consumed: the next run logs in to the rest.
+    // The request was consumed: the next run logs in to every camera, names written back.
     RunToEnd();
     EXPECT_EQ(g_connectedDevices.size(), 20u);
+    EXPECT_EQ(fakesdk::CountCalls("WriteBackHostname"), 20u);
 }
 
 TEST_F(LoginWorkersTest, RunKeepsTheMapAndCredentialsItStartedWith)
@@ -281,9 +308,10 @@ TEST_F(LoginWorkersTest, DestroyingARunWaitsForItsLogins)
         ASSERT_TRUE(fakesdk::WaitForCalls("Login", 1, 5s));
     }
     // The stop may come before every camera is handed out; each one that was
-    // is recorded before the destructor returns.
-    EXPECT_EQ(g_connectedDevices.size(), fakesdk::CountCalls("Login"));
-    EXPECT_GE(g_connectedDevices.size(), 1u);
+    // is recorded before the destructor returns (a login the stop cut short
+    // as failed).
+    EXPECT_EQ(g_connectedDevices.size() + g_failedDevices.size(), fakesdk::CountCalls("Login"));
+    EXPECT_GE(fakesdk::CountCalls("Login"), 1u);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ void BatchRun::Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras)
     End();
     m_stopAsked = false;
     m_pending = cameras;
+    m_reportedAfterStop.clear();
     m_workId = WorkInFlight::Instance().Begin([this, &worker] {
         m_stopAsked = true;
         worker.Stop();
@@ -39,6 +40,9 @@ bool BatchRun::Reported(IDevice* camera)
         return false;
     }
     m_pending.erase(found);
+    if (m_stopAsked) {
+        m_reportedAfterStop.push_back(camera);
+    }
     return true;
 }
 
@@ -74,23 +78,23 @@ bool ReportBatchResult(BatchPromptDlg& prompt, int& progress, int total, const s
 }
 
 void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& failed,
-                        const std::vector<IDevice*>& unreached, const BatchReportTexts& texts)
+                        const std::vector<IDevice*>& changedAfterStop, const std::vector<IDevice*>& unreached,
+                        const BatchReportTexts& texts)
 {
     const QString stopped = QCoreApplication::translate("BatchPromptDlg", "The batch was stopped.");
-    const QString notReached = QCoreApplication::translate("BatchPromptDlg", " was not reached.");
     prompt.SetText(stopped);
     prompt.Finish();
     std::cerr << "camvane: " << stopped.toStdString();
-    for (IDevice* camera : failed) {
-        const QString line = texts.failedLead + QString::fromStdString(camera->GetMAC()) + texts.failedTail;
-        prompt.AppendText(line);
-        std::cerr << ' ' << line.toStdString();
-    }
-    for (IDevice* camera : unreached) {
-        const QString line = texts.failedLead + QString::fromStdString(camera->GetMAC()) + notReached;
-        prompt.AppendText(line);
-        std::cerr << ' ' << line.toStdString();
-    }
+    const auto say = [&](const std::vector<IDevice*>& cameras, const QString& tail) {
+        for (IDevice* camera : cameras) {
+            const QString line = texts.failedLead + QString::fromStdString(camera->GetMAC()) + tail;
+            prompt.AppendText(line);
+            std::cerr << ' ' << line.toStdString();
+        }
+    };
+    say(failed, texts.failedTail);
+    say(changedAfterStop, QCoreApplication::translate("BatchPromptDlg", ": changed before the stop"));
+    say(unreached, QCoreApplication::translate("BatchPromptDlg", " was not reached."));
     std::cerr << std::endl;
 }
 
@@ -104,7 +108,14 @@ bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptD
     const bool stopped = running && run.StopAsked();
     if (stopped) {
         running = false;
-        ReportStoppedBatch(prompt, failed, run.Unreached(), texts);
+        // A camera the stop found under way was changed unless it failed.
+        std::vector<IDevice*> changed;
+        for (IDevice* camera : run.ReportedAfterStop()) {
+            if (std::find(failed.begin(), failed.end(), camera) == failed.end()) {
+                changed.push_back(camera);
+            }
+        }
+        ReportStoppedBatch(prompt, failed, changed, run.Unreached(), texts);
     }
     run.End();
     return stopped;

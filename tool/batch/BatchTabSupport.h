@@ -37,11 +37,15 @@ public:
     bool StopAsked() const { return m_stopAsked; }
     // The batch's cameras that have not reported, in batch order.
     const std::vector<IDevice*>& Unreached() const { return m_pending; }
+    // The cameras whose results came in after the stop was asked: their
+    // change was under way when it came, and was carried to its end.
+    const std::vector<IDevice*>& ReportedAfterStop() const { return m_reportedAfterStop; }
 
 private:
     int m_workId = 0;
     bool m_stopAsked = false;
     std::vector<IDevice*> m_pending;
+    std::vector<IDevice*> m_reportedAfterStop;
 };
 
 // Stops and joins a tab's batch and drops the results that are still on their
@@ -65,10 +69,13 @@ bool ReportBatchResult(BatchPromptDlg& prompt, int& progress, int total, const s
 
 // The worker of a batch that was asked to stop has returned before every
 // camera reported: the prompt says the batch was stopped, with a line per
-// failed camera and one per camera it did not reach, and ends. The same goes
-// to the standard error, for a close takes the prompt with the window.
+// failed camera, one per camera whose change the stop found under way and
+// that was changed all the same, and one per camera it did not reach, and
+// ends. The same goes to the standard error, for a close takes the prompt
+// with the window.
 void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& failed,
-                        const std::vector<IDevice*>& unreached, const BatchReportTexts& texts);
+                        const std::vector<IDevice*>& changedAfterStop, const std::vector<IDevice*>& unreached,
+                        const BatchReportTexts& texts);
 
 // The tab's worker says a run has ended. For the notice of an earlier batch
 // than the one running now, nothing. Otherwise the worker is joined (its run

@@ -219,6 +219,10 @@
       <translation> wurde nicht erreicht.</translation>
     </message>
     <message>
+      <source>: changed before the stop</source>
+      <translation>: vor dem Abbruch fertig geändert</translation>
+    </message>
+    <message>
       <source>-_-</source>
       <translation>-_-</translation>
     </message>

@@ -219,6 +219,10 @@
       <translation> no se ha alcanzado.</translation>
     </message>
     <message>
+      <source>: changed before the stop</source>
+      <translation>: cambiado antes de la detención</translation>
+    </message>
+    <message>
       <source>-_-</source>
       <translation>-_-</translation>
     </message>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     void SetDeviceMap(const DeviceMap& devices);
     // Waits for a run still active, then begins a new one.
     void Start() override;
+    // Hands out no more cameras, and the logins under way send no more requests.
+    void Stop() override;
     void Run() override;
 
     // The worker numbers the cameras of the last run went to, in hand-out
@@ -48,7 +51,8 @@ private:
     DeviceMap m_devices;
     DeviceMap m_runDevices; // the run's copy
     LoginCredentials m_runCredentials;
-    std::vector<int> m_handOuts;          // under m_mutex
-    std::condition_variable m_workerIdle; // with m_mutex: a worker went idle, or a stop
+    std::vector<int> m_handOuts;           // under m_mutex
+    std::atomic<bool> m_runStopped{false}; // a stop of this run, for its workers; Start clears it
+    std::condition_variable m_workerIdle;  // with m_mutex: a worker went idle, or a stop
     std::array<std::unique_ptr<SigDeviceConnectThread>, kWorkerCount> m_workers;
 };

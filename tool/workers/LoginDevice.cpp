@@ -8,7 +8,7 @@ LoginCredentials CurrentLoginCredentials()
     return LoginCredentials{g_loginUserName.toUtf8().toStdString(), g_loginPassword.toUtf8().toStdString()};
 }
 
-bool LoginDevice(IDevice* device, const LoginCredentials& credentials)
+bool LoginDevice(IDevice* device, const LoginCredentials& credentials, const std::function<bool()>& stopAsked)
 {
     if (device == nullptr) {
         return false;
@@ -18,7 +18,7 @@ bool LoginDevice(IDevice* device, const LoginCredentials& credentials)
     }
     device->SetUserName(credentials.userName);
     device->SetPassword(credentials.password);
-    return device->Login() == DEVICE_OK;
+    return device->LoginUnlessStopped(stopAsked) == DEVICE_OK;
 }
 
 bool LoginDevice(IDevice* device) { return LoginDevice(device, CurrentLoginCredentials()); }

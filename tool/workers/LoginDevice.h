@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class IDevice;
@@ -15,6 +16,7 @@ LoginCredentials CurrentLoginCredentials();
 
 // Logs in to one camera: true when it is logged in already (it keeps the
 // credentials it was logged in with) or when Login with these credentials gives 0.
-bool LoginDevice(IDevice* device, const LoginCredentials& credentials);
+// Once `stopAsked` returns true the login sends no more requests and fails.
+bool LoginDevice(IDevice* device, const LoginCredentials& credentials, const std::function<bool()>& stopAsked = {});
 // The same with the process-wide credentials.
 bool LoginDevice(IDevice* device);

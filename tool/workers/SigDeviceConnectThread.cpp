@@ -6,10 +6,12 @@
 #include "DeviceLists.h"
 #include "IDevice.h"
 
-SigDeviceConnectThread::SigDeviceConnectThread(int id, std::function<void(SigDeviceConnectThread&)> onIdle)
+SigDeviceConnectThread::SigDeviceConnectThread(int id, std::function<void(SigDeviceConnectThread&)> onIdle,
+                                               std::function<bool()> stopAsked)
     : QObject(nullptr),
       m_id(id),
-      m_onIdle(std::move(onIdle))
+      m_onIdle(std::move(onIdle)),
+      m_stopAsked(std::move(stopAsked))
 {
 }
 
@@ -24,12 +26,15 @@ void SigDeviceConnectThread::Start(IDevice* device, const LoginCredentials& cred
 
 void SigDeviceConnectThread::Run(IDevice* device, const LoginCredentials& credentials)
 {
-    const bool ok = LoginDevice(device, credentials);
+    const bool ok = LoginDevice(device, credentials, m_stopAsked);
     std::string version;
     if (ok) {
         device->SetConnectState(CONNECT_STATE_CONNECTED);
         device->SetMulticastMode(false);
-        device->RefreshAll();
+        // After a stop the refresh's requests would only hold it up.
+        if (!m_stopAsked || !m_stopAsked()) {
+            device->RefreshAll();
+        }
         version = device->GetFirmwareVersion();
     } else if (device != nullptr) {
         device->SetConnectState(CONNECT_STATE_FAILED);

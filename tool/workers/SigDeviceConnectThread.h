@@ -18,7 +18,10 @@ class SigDeviceConnectThread : public QObject {
 public:
     // onIdle runs on the worker's thread as its last access to shared data; it
     // must set the idle flag (SetIdle) under the lock its dispatcher waits with.
-    SigDeviceConnectThread(int id, std::function<void(SigDeviceConnectThread&)> onIdle);
+    // stopAsked is asked on the worker's thread between the camera's requests:
+    // once it returns true the camera is sent nothing more.
+    SigDeviceConnectThread(int id, std::function<void(SigDeviceConnectThread&)> onIdle,
+                           std::function<bool()> stopAsked = {});
     ~SigDeviceConnectThread() override;
 
     // Only on an idle worker: joins the thread of its previous camera, then
@@ -36,5 +39,6 @@ private:
     std::atomic<bool> m_idle{true};
     const int m_id;
     std::function<void(SigDeviceConnectThread&)> m_onIdle;
+    std::function<bool()> m_stopAsked;
     std::thread m_thread;
 };

@@ -701,6 +701,41 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
     }
 }
 
+// A login asked to stop sends nothing more from then on: a stop that comes
+// once the name has been read leaves the name unwritten.
+TEST_F(DeviceSimTest, LoginStopsBetweenItsRequests)
+{
+    const struct {
+        const char* what;
+        size_t stopAfter; // the stop is asked once the camera has had this many requests
+        int result;
+        Ops ops;
+    } cases[] = {
+        {"stop asked before", 0, DEVICE_ERR_CAPABILITIES, {}},
+        {"stop once the capabilities are in", 1, DEVICE_ERR_GET_HOSTNAME, {"GetCapabilities"}},
+        {"stop once the name is read", 2, DEVICE_ERR_SET_HOSTNAME, {"GetCapabilities", "GetHostname"}},
+        {"stop once the name is written back",
+         3,
+         DEVICE_ERR_DEVICE_INFO,
+         {"GetCapabilities", "GetHostname", "SetHostname"}},
+        {"no stop", 99, DEVICE_OK, kLoginOps},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp)});
+        DevicePtr d = Device(kIp);
+        EXPECT_EQ(d->LoginUnlessStopped([&] { return Operations().size() >= c.stopAfter; }), c.result);
+        EXPECT_EQ(d->IsLoggedIn(), c.result == DEVICE_OK);
+        EXPECT_EQ(Operations(), c.ops);
+        if (c.result != DEVICE_OK) {
+            // A later login without a stop runs whole: nothing of the stop is left behind.
+            Clear();
+            EXPECT_EQ(d->Login(), DEVICE_OK);
+            EXPECT_EQ(Operations(), kLoginOps);
+        }
+    }
+}
+
 TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
 {
     Start({Camera(kIp)});

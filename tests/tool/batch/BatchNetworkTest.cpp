@@ -9,6 +9,7 @@
 #include "BatchPageFixture.h"
 #include "LateRelease.h"
 #include "RecordingClock.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -360,6 +361,55 @@ TEST_F(BatchNetworkTest, ASecondBatchAfterTheFirstUsesItsOwnSelection)
         changed.insert(call.object);
     }
     EXPECT_EQ(changed, (std::set<std::string>{MacOf(1), MacOf(2)}));
+}
+
+// A Refresh or a close asks the batch to stop while a camera's change is
+// under way: the change is carried to its end and the camera is named with
+// its outcome, the cameras after it get nothing and are named as not
+// reached, in the prompt and on the standard error alike.
+TEST_F(BatchNetworkTest, AStopDuringACamerasChangeFinishesItAndSaysSo)
+{
+    const struct {
+        const char* what;
+        int result; // of the camera the stop finds under way
+        const char* tail;
+    } cases[] = {
+        {"changed", DEVICE_OK, ": changed before the stop"},
+        {"refused", DEVICE_ERR_SET_NETWORK, " set failed."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakesdk::Reset();
+        ConfigManager::GetInstance()->SetLocalIP(kLocalIp);
+        ASSERT_NO_FATAL_FAILURE(OpenWithCameras(3, {0, 1, 2}));
+        fakesdk::Camera& held = *fakesdk::FindCamera(MacOf(1));
+        held.SetResult(fakesdk::Op::SetNetwork, c.result);
+        held.Hold(fakesdk::Op::SetNetwork);
+        ClickCameras({0, 1, 2});
+        TypeRange(QStringLiteral("192.0.2.10"), QStringLiteral("192.0.2.20"));
+        Apply();
+        ASSERT_TRUE(fakesdk::WaitForCalls("SetNetwork", 1, 30s, MacOf(1)));
+        // The first camera's result has reached the prompt.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_page->NetworkTab().Progress() == 2; }, 30000));
+        testing::internal::CaptureStderr();
+        WorkInFlight::Instance().AskAllToStop(); // what a Refresh or a close does
+        held.Release(fakesdk::Op::SetNetwork);
+        const bool stopped = QTest::qWaitFor(
+            [&] { return Prompt()->Text().startsWith(QStringLiteral("The batch was stopped.")); }, 30000);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(stopped) << Prompt()->Text().toStdString();
+        EXPECT_EQ(fakesdk::CountCalls("SetNetwork", MacOf(2)), 0u);
+        const QStringList expected = {
+            QStringLiteral("The batch was stopped."),
+            QStringLiteral("Device %1%2").arg(QString::fromStdString(MacOf(1)), QString::fromLatin1(c.tail)),
+            QStringLiteral("Device %1 was not reached.").arg(QString::fromStdString(MacOf(2)))};
+        EXPECT_EQ(Prompt()->Text().toStdString(), expected.join(Prompt()->Separator()).toStdString());
+        for (const QString& line : expected) {
+            EXPECT_NE(said.find(line.toStdString()), std::string::npos) << line.toStdString() << " in " << said;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Prompt()->isVisible(); }, 30000));
+        ClosePage();
+    }
 }
 
 // With the real clock and waits no test would sit out: only a wait that wakes

@@ -11,6 +11,7 @@
 #include "BatchTimeZones.h"
 #include "ComboKeys.h"
 #include "RecordingClock.h"
+#include "WorkInFlight.h"
 
 namespace {
 
@@ -340,6 +341,47 @@ TEST_F(BatchNTPFormTest, AStoppedBatchEndsAfterTheCallInFlight)
         }
         ClosePage();
     }
+}
+
+// A Refresh or a close asks the batch to stop while a camera's change is
+// under way (its zone sent, its server not yet): that camera still gets its
+// server, is named as changed, and the cameras after it get nothing and are
+// named as not reached, in the prompt and on the standard error alike.
+TEST_F(BatchNTPFormTest, AStopDuringACamerasChangeFinishesItAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(FindCameras(3));
+    BatchNTPForm tab;
+    ASSERT_NO_FATAL_FAILURE(Show(tab));
+    SelectRows({0, 1, 2});
+    const std::vector<std::string> order = SelectionMacs();
+    ASSERT_EQ(order.size(), 3u);
+    fakesdk::FindCamera(order[1])->Hold(fakesdk::Op::SetTimeSettings);
+    fakesdk::ClearCalls();
+    Apply(tab);
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetTimeSettings", 1, std::chrono::seconds(30), order[1]));
+    // The first camera's result has reached the prompt.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab.Progress() == 2; }, 30000));
+    testing::internal::CaptureStderr();
+    WorkInFlight::Instance().AskAllToStop();
+    fakesdk::FindCamera(order[1])->Release(fakesdk::Op::SetTimeSettings);
+    const bool stopped =
+        QTest::qWaitFor([] { return PromptLines().value(0) == QStringLiteral("The batch was stopped."); }, 30000);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(stopped) << PromptLines().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(fakesdk::CountCalls("SetNTP", order[1]), 1u);
+    EXPECT_EQ(fakesdk::CountCalls("SetTimeSettings", order[2]), 0u);
+    EXPECT_EQ(fakesdk::CountCalls("SetNTP", order[2]), 0u);
+    const QStringList expected = {
+        QStringLiteral("The batch was stopped."),
+        QStringLiteral("Device %1: changed before the stop").arg(QString::fromStdString(order[1])),
+        QStringLiteral("Device %1 was not reached.").arg(QString::fromStdString(order[2]))};
+    EXPECT_EQ(PromptLines().join(QStringLiteral(" | ")).toStdString(),
+              expected.join(QStringLiteral(" | ")).toStdString());
+    for (const QString& line : expected) {
+        EXPECT_NE(said.find(line.toStdString()), std::string::npos) << line.toStdString() << " in " << said;
+    }
+    EXPECT_TRUE(WaitForPromptGone());
+    EXPECT_EQ(WorkInFlight::Instance().Count(), 0);
 }
 
 } // namespace
