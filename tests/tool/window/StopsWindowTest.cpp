@@ -17,6 +17,7 @@
 
 #include "AccountManager.h"
 #include "BatchPromptDlg.h"
+#include "ChildCase.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
 #include "SettingTabId.h"
@@ -192,6 +193,43 @@ TEST_F(StopsWindowTest, CloseWithTheWatchersRequestInFlightWaitsUnderTheOverlay)
     camera.Release(fakesdk::Op::RefreshCapabilities);
     EXPECT_TRUE(Closes());
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 1u);
+}
+
+// A Refresh while the watcher's request is held, then a close just after that
+// request has ended and before the Refresh's wait has reported: only that
+// wait joins the watcher, and the close is carried out once it has. Run in a
+// process of its own, as a join from two threads hangs or kills the program.
+TEST_F(StopsWindowTest, DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
+    fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
+    camera.Hold(fakesdk::Op::RefreshCapabilities);
+    Watchdog watchdog;
+    emit SettingTabManager::GetInstance()
+        ->FindTab(SETTING_TAB_NETWORK)
+        ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
+    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+    m_window->DoSearch(); // a Refresh that reaches the window
+    camera.Release(fakesdk::Op::RefreshCapabilities);
+    // The request's end, seen without handing the GUI thread's events on, so
+    // that the Refresh's wait cannot report before the close.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (g_rebootThread.InRequest() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_FALSE(g_rebootThread.InRequest());
+    // The search's overlay blocks the window: a user's close reaches it as
+    // the close filter hands it on (the X server's path is in
+    // WindowManagerCloseXvfbTest).
+    m_window->CloseWhenAllowed();
+    EXPECT_TRUE(Closes());
+    EXPECT_EQ(fakesdk::SearchesStarted(), 1); // the close came first: no second search
+    m_window.reset();                         // as main() ends
+}
+
+TEST_F(StopsWindowTest, CloseJustAfterTheWatchersRequestUnderARefreshEndsTheProgram)
+{
+    ExpectChildCaseEnds("StopsWindowTest.DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh", 120000);
 }
 
 // --- Batches -------------------------------------------------------------------
