@@ -197,39 +197,53 @@ TEST_F(StopsWindowTest, CloseWithTheWatchersRequestInFlightWaitsUnderTheOverlay)
 
 // A Refresh while the watcher's request is held, then a close just after that
 // request has ended and before the Refresh's wait has reported: only that
-// wait joins the watcher, and the close is carried out once it has. Run in a
-// process of its own, as a join from two threads hangs or kills the program.
-TEST_F(StopsWindowTest, DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh)
-{
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
-    fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
-    camera.Hold(fakesdk::Op::RefreshCapabilities);
-    Watchdog watchdog;
-    emit SettingTabManager::GetInstance()
-        ->FindTab(SETTING_TAB_NETWORK)
-        ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
-    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
-    m_window->DoSearch(); // a Refresh that reaches the window
-    camera.Release(fakesdk::Op::RefreshCapabilities);
-    // The request's end, seen without handing the GUI thread's events on, so
-    // that the Refresh's wait cannot report before the close.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (g_rebootThread.InRequest() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+// wait joins the watcher, and the close is carried out once it has. The two
+// joins meet only in a short window, so the round is made several times, in a
+// process of its own: a join from two threads hangs or kills the program.
+class WatcherJoinTest : public StopsWindowTest {
+protected:
+    static constexpr int kRounds = 8;
+
+    void CloseJustAfterTheWatchersRequest()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
+        fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
+        camera.Hold(fakesdk::Op::RefreshCapabilities);
+        Watchdog watchdog;
+        emit SettingTabManager::GetInstance()
+            ->FindTab(SETTING_TAB_NETWORK)
+            ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
+        ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+        m_window->DoSearch(); // a Refresh that reaches the window
+        camera.Release(fakesdk::Op::RefreshCapabilities);
+        // The request's end, seen without handing the GUI thread's events on,
+        // so that the Refresh's wait cannot report before the close.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (g_rebootThread.InRequest() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(g_rebootThread.InRequest());
+        // The search's overlay blocks the window: a user's close reaches it
+        // as the close filter hands it on (the X server's path is in
+        // WindowManagerCloseXvfbTest).
+        m_window->CloseWhenAllowed();
+        EXPECT_TRUE(Closes());
+        EXPECT_EQ(fakesdk::SearchesStarted(), 1); // the close came first: no second search
+        m_window.reset();                         // as main() ends
+        fakesdk::Reset();
     }
-    ASSERT_FALSE(g_rebootThread.InRequest());
-    // The search's overlay blocks the window: a user's close reaches it as
-    // the close filter hands it on (the X server's path is in
-    // WindowManagerCloseXvfbTest).
-    m_window->CloseWhenAllowed();
-    EXPECT_TRUE(Closes());
-    EXPECT_EQ(fakesdk::SearchesStarted(), 1); // the close came first: no second search
-    m_window.reset();                         // as main() ends
+};
+
+TEST_F(WatcherJoinTest, DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh)
+{
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        CloseJustAfterTheWatchersRequest();
+    }
 }
 
-TEST_F(StopsWindowTest, CloseJustAfterTheWatchersRequestUnderARefreshEndsTheProgram)
+TEST_F(WatcherJoinTest, CloseJustAfterTheWatchersRequestUnderARefreshEndsTheProgram)
 {
-    ExpectChildCaseEnds("StopsWindowTest.DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh", 120000);
+    ExpectChildCaseEnds("WatcherJoinTest.DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh", 180000);
 }
 
 // --- Batches -------------------------------------------------------------------
