@@ -124,6 +124,17 @@ protected:
     {
         return QTest::qWaitFor([this] { return !m_window->isVisible(); }, 20000);
     }
+    // One camera, logged in and handed to the watcher, holds the watcher's request.
+    void HoldTheWatchersRequest(fakesdk::Camera** camera)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
+        *camera = fakesdk::FindCamera(MacOf(0));
+        (*camera)->Hold(fakesdk::Op::RefreshCapabilities);
+        emit SettingTabManager::GetInstance()
+            ->FindTab(SETTING_TAB_NETWORK)
+            ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
+        ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+    }
 };
 
 // --- Logins ------------------------------------------------------------------
@@ -177,20 +188,15 @@ TEST_F(StopsWindowTest, CloseDuringHeldLoginsKeepsTheWindowTickingAndClosesOnceT
 
 TEST_F(StopsWindowTest, CloseWithTheWatchersRequestInFlightWaitsUnderTheOverlay)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
-    fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
-    camera.Hold(fakesdk::Op::RefreshCapabilities);
     Watchdog watchdog;
-    emit SettingTabManager::GetInstance()
-        ->FindTab(SETTING_TAB_NETWORK)
-        ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
-    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+    fakesdk::Camera* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HoldTheWatchersRequest(&camera));
     Ticker ticker;
     CloseByWindowManager(m_window.get());
     EXPECT_TRUE(ticker.KeepsTicking()) << "the close joined the watcher on the GUI thread";
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(Overlay()->isVisible());
-    camera.Release(fakesdk::Op::RefreshCapabilities);
+    camera->Release(fakesdk::Op::RefreshCapabilities);
     EXPECT_TRUE(Closes());
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 1u);
 }
@@ -206,16 +212,11 @@ protected:
 
     void CloseJustAfterTheWatchersRequest()
     {
-        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
-        fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
-        camera.Hold(fakesdk::Op::RefreshCapabilities);
         Watchdog watchdog;
-        emit SettingTabManager::GetInstance()
-            ->FindTab(SETTING_TAB_NETWORK)
-            ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
-        ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+        fakesdk::Camera* camera = nullptr;
+        ASSERT_NO_FATAL_FAILURE(HoldTheWatchersRequest(&camera));
         m_window->DoSearch(); // a Refresh that reaches the window
-        camera.Release(fakesdk::Op::RefreshCapabilities);
+        camera->Release(fakesdk::Op::RefreshCapabilities);
         // The request's end, seen without handing the GUI thread's events on,
         // so that the Refresh's wait cannot report before the close.
         const auto deadline = std::chrono::steady_clock::now() + 30s;
