@@ -6,7 +6,7 @@
 #include "IDevice.h"
 #include "TipDlg.h"
 
-BatchNTPForm::BatchNTPForm(QWidget* parent) : BaseSettingTab(parent)
+BatchNTPForm::BatchNTPForm(QWidget* parent) : BaseSettingTab(parent), m_promptDlg(*this)
 {
     m_ui.setupUi(this);
     m_ui.m_chkdst->setChecked(false);

@@ -18,7 +18,7 @@ std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 } // namespace
 
-BatchNetworkForm::BatchNetworkForm(QWidget* parent) : BaseSettingTab(parent), m_promptDlg(this)
+BatchNetworkForm::BatchNetworkForm(QWidget* parent) : BaseSettingTab(parent), m_promptDlg(*this)
 {
     m_ui.setupUi(this);
     m_ui.m_subNetMaskLineEdit->setText(QStringLiteral("255.255.255.0"));

@@ -11,7 +11,7 @@ constexpr int kPalButton = 1;
 
 } // namespace
 
-BatchPNForm::BatchPNForm(QWidget* parent) : BaseSettingTab(parent)
+BatchPNForm::BatchPNForm(QWidget* parent) : BaseSettingTab(parent), m_promptDlg(*this)
 {
     SettingTabManager::GetInstance()->RegisterTab(SETTING_TAB_BATCH_PN, this);
     m_ui.setupUi(this);

@@ -28,10 +28,9 @@ QWidget* CoveredWindow(QWidget* owner)
 
 } // namespace
 
-BatchPromptDlg::BatchPromptDlg(QWidget* parent) : SearchingDlg(parent), m_separator(tr("-_-"))
+BatchPromptDlg::BatchPromptDlg(QWidget& tab) : SearchingDlg(&tab), m_separator(tr("-_-"))
 {
-    // Without an owner window there is no window to be modal to.
-    setWindowModality(parent == nullptr ? Qt::ApplicationModal : Qt::WindowModal);
+    setWindowModality(Qt::WindowModal);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, &BatchPromptDlg::OnTimeOut);
 }

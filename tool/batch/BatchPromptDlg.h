@@ -9,11 +9,13 @@
 // the running dots while the batch runs, then the final lines, which stay
 // ToolTimings::batchPromptLinger before the prompt hides itself. The prompt is
 // modal while it is up, so nothing else of the window can start meanwhile.
+// Its owner is the batch tab that shows it: a prompt of no owner would be a
+// window of its own, and the program would not end while it stays.
 class BatchPromptDlg : public SearchingDlg {
     Q_OBJECT
 
 public:
-    explicit BatchPromptDlg(QWidget* parent = nullptr);
+    explicit BatchPromptDlg(QWidget& tab);
     ~BatchPromptDlg() override;
 
     void SetText(const QString& text);

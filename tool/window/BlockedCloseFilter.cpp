@@ -5,15 +5,16 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QWidget>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
-#include "SearchingDlg.h"
-#include "UpgradeWaittingForm.h"
+#include "ModalWindows.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ std::uint32_t InternAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-// One of the program's overlays is the modal window in front.
-bool BlockedByOverlay(const QWidget* window)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == window) {
-        return false;
-    }
-    return qobject_cast<SearchingDlg*>(modal) != nullptr || qobject_cast<UpgradeWaittingForm*>(modal) != nullptr;
-}
-
 std::uint8_t ExtensionOpcode(xcb_connection_t* connection, const char* name)
 {
     const xcb_query_extension_cookie_t cookie =
@@ -52,19 +43,25 @@ std::uint8_t ExtensionOpcode(xcb_connection_t* connection, const char* name)
 
 } // namespace
 
-BlockedCloseFilter::BlockedCloseFilter(QWidget* window) : m_window(window)
+BlockedCloseFilter::BlockedCloseFilter(QWidget* window, std::function<void()> userClose)
+    : m_window(window),
+      m_userClose(std::move(userClose))
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return;
     }
-    // Atoms are the server's: a short connection of our own names the same ones Qt's uses.
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection) == 0) {
+    // Qt's own connection: the server it names may have come from -display
+    // rather than DISPLAY. It stays Qt's; it is not closed here.
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* connection =
+        native == nullptr
+            ? nullptr
+            : static_cast<xcb_connection_t*>(native->nativeResourceForIntegration(QByteArrayLiteral("connection")));
+    if (connection != nullptr && xcb_connection_has_error(connection) == 0) {
         m_protocolsAtom = InternAtom(connection, "WM_PROTOCOLS");
         m_deleteAtom = InternAtom(connection, "WM_DELETE_WINDOW");
         m_inputOpcode = ExtensionOpcode(connection, "XInputExtension");
     }
-    xcb_disconnect(connection);
     if (m_protocolsAtom != 0 && m_deleteAtom != 0) {
         qApp->installNativeEventFilter(this);
     }
@@ -83,12 +80,12 @@ bool BlockedCloseFilter::nativeEventFilter(const QByteArray& eventType, void* me
         return false;
     }
     if (CloseRequested(message)) {
-        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_window, m_userClose, Qt::QueuedConnection);
         return true;
     }
     if (CloseButtonClicked(message)) {
         // Qt drops the click itself, as it drops all input to the blocked window.
-        QMetaObject::invokeMethod(m_window, "close", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_window, m_userClose, Qt::QueuedConnection);
     }
     return false;
 }
@@ -100,8 +97,16 @@ bool BlockedCloseFilter::CloseRequested(const void* message) const
         return false;
     }
     const auto* request = static_cast<const xcb_client_message_event_t*>(message);
-    return request->format == 32 && request->type == m_protocolsAtom && request->data.data32[0] == m_deleteAtom &&
-           request->window == static_cast<xcb_window_t>(m_window->internalWinId()) && BlockedByOverlay(m_window);
+    if (request->format != 32 || request->type != m_protocolsAtom || request->data.data32[0] != m_deleteAtom) {
+        return false;
+    }
+    const QWidget* modal = ModalInFront(m_window);
+    if (modal == nullptr) {
+        return false;
+    }
+    // A message box's own close stays Qt's: it dismisses the box.
+    return request->window == static_cast<xcb_window_t>(m_window->internalWinId()) ||
+           (IsOverlay(modal) && request->window == static_cast<xcb_window_t>(modal->internalWinId()));
 }
 
 bool BlockedCloseFilter::CloseButtonClicked(const void* message)
@@ -146,15 +151,14 @@ bool BlockedCloseFilter::CloseButtonClicked(const void* message)
 
 bool BlockedCloseFilter::OnCloseButton(std::uint32_t window, int rootX, int rootY) const
 {
-    if (m_closeButton == nullptr || !m_closeButton->isVisible() || !m_closeButton->isEnabled() ||
-        !BlockedByOverlay(m_window)) {
+    const QWidget* modal = ModalInFront(m_window);
+    if (m_closeButton == nullptr || !m_closeButton->isVisible() || !m_closeButton->isEnabled() || modal == nullptr) {
         return false;
     }
-    // The overlay lies over the whole window, caption and all, so the server
+    // An overlay lies over the whole window, caption and all, so the server
     // hands a click on the button to the overlay's window rather than ours.
-    const QWidget* overlay = QApplication::activeModalWidget();
     if (window != static_cast<xcb_window_t>(m_window->internalWinId()) &&
-        window != static_cast<xcb_window_t>(overlay->internalWinId())) {
+        window != static_cast<xcb_window_t>(modal->internalWinId())) {
         return false;
     }
     // The server counts in device pixels from the screen's corner; the window

@@ -3,19 +3,21 @@
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
 // The window manager's close of the main window, and a click on the window's
-// own close button, while a busy or upgrade overlay covers it. Qt drops input
-// to a window that a modal window blocks before the window sees it, and the
-// overlays must stay modal; so on X11 both are taken here and handed to the
-// window as a close of its own, which waits for the work in flight as any
-// close does. Elsewhere, and while no overlay blocks the window, Qt's own path
-// stays.
+// own close button, while a modal window of the program blocks it; and the
+// window manager's close of an overlay or prompt itself (Alt+F4 on it), which
+// is a close of the program too. Qt drops input to a window that a modal
+// window blocks before the window sees it, and those windows must stay modal;
+// so on X11 these are taken here and handed to `userClose`, which keeps the
+// close until the modal window allows it (ModalWindows.h). Elsewhere, and
+// while no modal window blocks the window, Qt's own path stays.
 class BlockedCloseFilter : public QAbstractNativeEventFilter {
 public:
-    explicit BlockedCloseFilter(QWidget* window);
+    BlockedCloseFilter(QWidget* window, std::function<void()> userClose);
     // The caption's close button, a child of the window; until set, only the
     // window manager's close is taken.
     void SetCloseButton(QWidget* button) { m_closeButton = button; }
@@ -31,6 +33,7 @@ private:
     bool OnCloseButton(std::uint32_t window, int rootX, int rootY) const;
 
     QWidget* m_window;
+    std::function<void()> m_userClose;
     QWidget* m_closeButton = nullptr;
     std::uint32_t m_protocolsAtom = 0;
     std::uint32_t m_deleteAtom = 0;

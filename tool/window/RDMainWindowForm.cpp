@@ -22,11 +22,11 @@
 #include "IOrvandelCameraSDK.h"
 #include "Linguaset.h"
 #include "LocalAddresses.h"
+#include "ModalWindows.h"
 #include "RebootThread.h"
 #include "SettingTabId.h"
 #include "SettingTabManager.h"
 #include "UiFont.h"
-#include "UpgradeWaittingForm.h"
 #include "WorkInFlight.h"
 
 namespace {
@@ -42,18 +42,6 @@ QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data()
 
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
-// An overlay of the program's own is up over the window.
-bool AnyOverlayShown()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() &&
-            (qobject_cast<SearchingDlg*>(window) != nullptr || qobject_cast<UpgradeWaittingForm*>(window) != nullptr)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 RDMainWindowForm::RDMainWindowForm(QWidget* parent)
@@ -67,7 +55,7 @@ RDMainWindowForm::RDMainWindowForm(QWidget* parent)
       m_searchingText(tr("Searching...")),
       m_connectingText(tr("Connecting...")),
       m_selectedIcon(QStringLiteral(":/logo/selected")),
-      m_closeFilter(this)
+      m_closeFilter(this, [this] { CloseWhenAllowed(); })
 {
     m_ui.setupUi(this);
     m_closeFilter.SetCloseButton(m_ui.m_closeBtn);
@@ -251,10 +239,13 @@ bool RDMainWindowForm::AskCameraWorkToStop()
 {
     g_rebootThread.Stop();
     WorkInFlight::Instance().AskAllToStop();
-    if (g_rebootThread.IsActive()) {
+    // While the wait runs it alone joins the watcher: the watcher's thread is
+    // not touched here until that wait has reported, even when its request
+    // has already ended.
+    if (!m_watcherWait.IsRunning() && g_rebootThread.IsActive()) {
         if (!g_rebootThread.InRequest()) {
             g_rebootThread.JoinWithoutLimit(); // it sends nothing more and ends at once
-        } else if (!m_watcherWait.IsRunning()) {
+        } else {
             m_watcherWait.Start([] { g_rebootThread.JoinWithoutLimit(); }, [this] { OnWorkIdle(); },
                                 CameraCall::NoOverlay);
         }
@@ -278,7 +269,7 @@ void RDMainWindowForm::OnWorkIdle()
     if (m_closeWaiting) {
         m_closeWaiting = false;
         m_searchWaiting = false;
-        close();
+        CloseWhenAllowed();
         return;
     }
     if (m_searchWaiting) {
@@ -381,6 +372,34 @@ void RDMainWindowForm::OnCloseBtnClicked()
 {
     m_currentForm->StopRebootThread();
     close();
+}
+
+void RDMainWindowForm::CloseWhenAllowed()
+{
+    QWidget* modal = ModalInFront(this);
+    if (modal == nullptr || IsOverlay(modal)) {
+        close();
+        return;
+    }
+    // Closing now would end the program under the code that opened the box.
+    if (m_closeKeptBy != modal) {
+        if (m_closeKeptBy != nullptr) {
+            m_closeKeptBy->removeEventFilter(this);
+        }
+        m_closeKeptBy = modal;
+        modal->installEventFilter(this);
+    }
+}
+
+bool RDMainWindowForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_closeKeptBy && event->type() == QEvent::Hide) {
+        m_closeKeptBy->removeEventFilter(this);
+        m_closeKeptBy = nullptr;
+        // Once the box's own loop has returned to the code that opened it.
+        QMetaObject::invokeMethod(this, &RDMainWindowForm::CloseWhenAllowed, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void RDMainWindowForm::OnResponseDevice(IDevice* device) { m_currentForm->ResponseDeviceReboot(device); }

@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ public:
     // Searches on the chosen local address; the busy overlay covers the window
     // until the visible page has logged in to what was found.
     void DoSearch();
+    // A user's close that a modal window of the program blocked: taken at once
+    // behind an overlay or a prompt, kept until a message box is dismissed.
+    void CloseWhenAllowed();
 
 private slots:
     void OnSettingBtnClicked();
@@ -58,6 +62,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectSignals();
@@ -112,4 +117,6 @@ private:
     BlockedCloseFilter m_closeFilter;
     bool m_searchWaiting = false;
     bool m_closeWaiting = false;
+    // The message box a kept close waits for.
+    QPointer<QWidget> m_closeKeptBy;
 };

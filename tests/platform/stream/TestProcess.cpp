@@ -97,6 +97,25 @@ int TestProcess::Wait()
     return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool TestProcess::WaitFor(int timeoutMs, int* exitCode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pid_ > 0) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_ || done < 0) {
+            pid_ = -1;
+            *exitCode = done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        usleep(20000); // a child's end gives no event to wait on here
+    }
+    *exitCode = -1;
+    return true;
+}
+
 bool RunToEnd(const std::vector<std::string>& argv)
 {
     TestProcess process(argv);

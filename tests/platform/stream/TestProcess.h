@@ -22,6 +22,9 @@ public:
     bool ReadLine(std::string* line, int timeoutMs);
     // Waits for the child to end by itself; its exit code, or -1.
     int Wait();
+    // The same within `timeoutMs`: false, and the child left running, when it
+    // has not ended by then.
+    bool WaitFor(int timeoutMs, int* exitCode);
 
 private:
     pid_t pid_ = -1;

@@ -168,7 +168,7 @@ TEST_F(BatchPageTest, PromptDrawsOneLinePerPartAndDotsOnlyWhileRunning)
     QWidget owner;
     owner.resize(600, 400);
     owner.show();
-    BatchPromptDlg prompt(&owner);
+    BatchPromptDlg prompt(owner);
     prompt.SetText(QStringLiteral("X"));
     prompt.AppendText(QString());
     prompt.AppendText(QStringLiteral("X"));
@@ -198,7 +198,6 @@ TEST_F(BatchPageTest, PromptDrawsOneLinePerPartAndDotsOnlyWhileRunning)
     EXPECT_TRUE(prompt.isVisible());
     prompt.Finish();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.isVisible(); }, 5000));
-    EXPECT_EQ(BatchPromptDlg(nullptr).windowModality(), Qt::ApplicationModal);
 }
 
 // The network tab's prompt texts and the three windows in each language.

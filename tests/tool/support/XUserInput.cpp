@@ -75,7 +75,9 @@ protected:
 
 } // namespace
 
-bool CloseByWindowManager(QWidget& window)
+bool CloseByWindowManager(QWidget& window) { return CloseByWindowManager(static_cast<unsigned long>(window.winId())); }
+
+bool CloseByWindowManager(unsigned long windowId)
 {
     ServerLink& link = Link();
     if (!link.Ready()) {
@@ -85,7 +87,7 @@ bool CloseByWindowManager(QWidget& window)
     std::memset(&message, 0, sizeof message);
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(window.winId());
+    message.window = static_cast<xcb_window_t>(windowId);
     message.type = link.protocols;
     message.data.data32[0] = link.deleteWindow;
     message.data.data32[1] = XCB_CURRENT_TIME;

@@ -10,6 +10,8 @@ class QWidget;
 // through the X server to the window's X11 id. False when the X server cannot
 // be reached.
 bool CloseByWindowManager(QWidget& window);
+// The same for a window of another process, by its X11 id.
+bool CloseByWindowManager(unsigned long windowId);
 
 // A left click at the middle of `target`, delivered to its top-level window as
 // a window-system mouse event. Returns whether the press reached `target` (it

@@ -17,6 +17,7 @@
 
 #include "AccountManager.h"
 #include "BatchPromptDlg.h"
+#include "ChildCase.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
 #include "SettingTabId.h"
@@ -119,6 +120,17 @@ protected:
     {
         return QTest::qWaitFor([this] { return !m_window->isVisible(); }, 20000);
     }
+    // One camera, logged in and handed to the watcher, holds the watcher's request.
+    void HoldTheWatchersRequest(fakesdk::Camera** camera)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
+        *camera = fakesdk::FindCamera(MacOf(0));
+        (*camera)->Hold(fakesdk::Op::RefreshCapabilities);
+        emit SettingTabManager::GetInstance()
+            ->FindTab(SETTING_TAB_NETWORK)
+            ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
+        ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+    }
 };
 
 // --- Logins ------------------------------------------------------------------
@@ -172,22 +184,63 @@ TEST_F(StopsWindowTest, CloseDuringHeldLoginsKeepsTheWindowTickingAndClosesOnceT
 
 TEST_F(StopsWindowTest, CloseWithTheWatchersRequestInFlightWaitsUnderTheOverlay)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1));
-    fakesdk::Camera& camera = *fakesdk::FindCamera(MacOf(0));
-    camera.Hold(fakesdk::Op::RefreshCapabilities);
     Watchdog watchdog;
-    emit SettingTabManager::GetInstance()
-        ->FindTab(SETTING_TAB_NETWORK)
-        ->SigDeviceReboot(Manager()->FindDevice(MacOf(0)));
-    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshCapabilities", 1, 10s));
+    fakesdk::Camera* camera = nullptr;
+    ASSERT_NO_FATAL_FAILURE(HoldTheWatchersRequest(&camera));
     Ticker ticker;
     CloseByWindowManager(m_window.get());
     EXPECT_TRUE(ticker.KeepsTicking()) << "the close joined the watcher on the GUI thread";
     EXPECT_TRUE(m_window->isVisible());
     EXPECT_TRUE(Overlay()->isVisible());
-    camera.Release(fakesdk::Op::RefreshCapabilities);
+    camera->Release(fakesdk::Op::RefreshCapabilities);
     EXPECT_TRUE(Closes());
     EXPECT_EQ(fakesdk::CountCalls("RefreshCapabilities"), 1u);
+}
+
+// A Refresh while the watcher's request is held, then a close just after that
+// request has ended and before the Refresh's wait has reported: only that
+// wait joins the watcher, and the close is carried out once it has. The two
+// joins meet only in a short window, so the round is made several times, in a
+// process of its own: a join from two threads hangs or kills the program.
+class WatcherJoinTest : public StopsWindowTest {
+protected:
+    static constexpr int kRounds = 8;
+
+    void CloseJustAfterTheWatchersRequest()
+    {
+        Watchdog watchdog;
+        fakesdk::Camera* camera = nullptr;
+        ASSERT_NO_FATAL_FAILURE(HoldTheWatchersRequest(&camera));
+        m_window->DoSearch(); // a Refresh that reaches the window
+        camera->Release(fakesdk::Op::RefreshCapabilities);
+        // The request's end, seen without handing the GUI thread's events on,
+        // so that the Refresh's wait cannot report before the close.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (g_rebootThread.InRequest() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        ASSERT_FALSE(g_rebootThread.InRequest());
+        // The search's overlay blocks the window: a user's close reaches it
+        // as the close filter hands it on (the X server's path is in
+        // WindowManagerCloseXvfbTest).
+        m_window->CloseWhenAllowed();
+        EXPECT_TRUE(Closes());
+        EXPECT_EQ(fakesdk::SearchesStarted(), 1); // the close came first: no second search
+        m_window.reset();                         // as main() ends
+        fakesdk::Reset();
+    }
+};
+
+TEST_F(WatcherJoinTest, DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh)
+{
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        CloseJustAfterTheWatchersRequest();
+    }
+}
+
+TEST_F(WatcherJoinTest, CloseJustAfterTheWatchersRequestUnderARefreshEndsTheProgram)
+{
+    ExpectChildCaseEnds("WatcherJoinTest.DISABLED_CloseJustAfterTheWatchersRequestUnderARefresh", 180000);
 }
 
 // --- Batches -------------------------------------------------------------------

@@ -1,21 +1,28 @@
 // A user's close of the main window on a real X server (a private Xvfb): the
 // window manager's close, sent as a window manager sends it (a WM_DELETE_WINDOW
-// client message to the window), and a click on the caption's close button
-// made by the server itself. While a modal overlay covers the window, Qt on its
-// own drops both; the window must still close, once its work has stopped.
+// client message to the window), a click on the caption's close button made by
+// the server itself, and the window manager's close of the overlay itself
+// (Alt+F4 on it). While a modal window covers the main window, Qt on its own
+// drops the first two; the window must still close, once its work has stopped
+// or the message box in front has gone, and the last window's close that ends
+// the program's event loop must come.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
 #include "AccountManager.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
+#include "TipDlg.h"
 #include "UpgradeWaittingForm.h"
+#include "WindowProbe.h"
 #include "WorkInFlight.h"
 #include "XUserInput.h"
 #include "XvfbSuite.h"
@@ -78,30 +85,101 @@ protected:
     }
 
     QWidget* CloseButton() { return Child<QWidget>("m_closeBtn"); }
+
+    // Runs the application's event loop as main() does: true when it ends by
+    // itself, through the close of the program's last window, within 30 s.
+    bool ProgramEnds()
+    {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        deadline.start(30000);
+        return QApplication::exec() == 0 && !m_window->isVisible();
+    }
 };
 
-enum class UserClose { WindowManager, CloseButton };
+enum class UserClose { WindowManager, CloseButton, OverlayItself };
+
+std::string CloseName(const ::testing::TestParamInfo<UserClose>& info)
+{
+    switch (info.param) {
+    case UserClose::WindowManager: return "WindowManager";
+    case UserClose::CloseButton: return "CloseButton";
+    case UserClose::OverlayItself: return "OverlayItself";
+    }
+    return "";
+}
 
 class CloseBehindTheUpgradeOverlay : public WindowManagerCloseTest, public ::testing::WithParamInterface<UserClose> {};
 
 TEST_P(CloseBehindTheUpgradeOverlay, InTheRequestedDelayStopsTheUpgradeAndClosesTheWindow)
 {
     ASSERT_NO_FATAL_FAILURE(StartUpgradeInItsDelay());
-    if (GetParam() == UserClose::WindowManager) {
-        ASSERT_TRUE(CloseByWindowManager(*m_window));
-    } else {
-        ASSERT_TRUE(ClickThroughServer(CloseButton())) << "no XTEST";
+    switch (GetParam()) {
+    case UserClose::WindowManager: ASSERT_TRUE(CloseByWindowManager(*m_window)); break;
+    case UserClose::CloseButton: ASSERT_TRUE(ClickThroughServer(CloseButton())) << "no XTEST"; break;
+    case UserClose::OverlayItself: ASSERT_TRUE(CloseByWindowManager(*QApplication::activeModalWidget())); break;
     }
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 10000)) << "the close was lost";
+    EXPECT_TRUE(ProgramEnds()) << "the close was lost";
     EXPECT_EQ(fakesdk::CountCalls("UpgradeFirmware"), 0u); // stopped in the delay: no image sent
     EXPECT_EQ(WorkInFlight::Instance().Count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserCloses, CloseBehindTheUpgradeOverlay,
-                         ::testing::Values(UserClose::WindowManager, UserClose::CloseButton),
-                         [](const ::testing::TestParamInfo<UserClose>& info) {
-                             return info.param == UserClose::WindowManager ? "WindowManager" : "CloseButton";
-                         });
+                         ::testing::Values(UserClose::WindowManager, UserClose::CloseButton, UserClose::OverlayItself),
+                         CloseName);
+
+// The tip of the batch network tab ("Please input ip start range...") runs
+// its own modal loop under the tab's Apply: a close that comes meanwhile is
+// kept and carried out once the tip has gone.
+class CloseUnderTheTip : public WindowManagerCloseTest, public ::testing::WithParamInterface<UserClose> {};
+
+TEST_P(CloseUnderTheTip, IsCarriedOutOnceTheTipHasGone)
+{
+    AccountManager::GetInstance()->WriteAccount("admin", "secret");
+    AccountManager::ReleaseInstance();
+    fakesdk::AddCamera(CameraNumber(0));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login") > 0; }, 10000));
+    ToolTimings timings = CurrentToolTimings();
+    timings.messageBoxClose = 3s; // the tip goes by itself
+    SetToolTimings(timings);
+    Click("m_batchSetBtn");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 5000));
+    auto* all = ShownChild<QCheckBox>(*m_window, "m_selectCheckBox");
+    ASSERT_NE(all, nullptr);
+    QTest::mouseClick(all, Qt::LeftButton, Qt::NoModifier, QPoint(8, all->height() / 2));
+    auto* dhcp = ShownChild<QCheckBox>(*m_window, "m_dhcpCheck");
+    ASSERT_NE(dhcp, nullptr);
+    if (dhcp->isChecked()) {
+        QTest::mouseClick(dhcp, Qt::LeftButton, Qt::NoModifier, QPoint(8, dhcp->height() / 2));
+    }
+    // The tip's loop runs under the click: the user's close is made from a
+    // timer inside it, as soon as the tip is the modal window in front.
+    bool tipSeen = false;
+    bool sent = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
+        if (tip == nullptr || !tip->isVisible() || tipSeen) {
+            return;
+        }
+        tipSeen = true;
+        sent = GetParam() == UserClose::WindowManager ? CloseByWindowManager(*m_window)
+                                                      : ClickThroughServer(CloseButton());
+    });
+    user.start(20);
+    auto* apply = ShownChild<QPushButton>(*m_window, "m_applyBtn");
+    ASSERT_NE(apply, nullptr);
+    QTimer::singleShot(0, apply, [apply] { QTest::mouseClick(apply, Qt::LeftButton); });
+    EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
+    EXPECT_TRUE(tipSeen) << "no tip";
+    EXPECT_TRUE(sent) << "the X server could not be reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(UserCloses, CloseUnderTheTip,
+                         ::testing::Values(UserClose::WindowManager, UserClose::CloseButton), CloseName);
 
 // Sees an event of one type reach the object it watches or, on the
 // application, any object.
