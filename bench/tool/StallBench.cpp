@@ -1150,7 +1150,7 @@ int main(int argc, char** argv)
         size.cameras = std::atoi(argv[first + 1]);
     }
     if (size.holdMs < 100 || size.holdMs > 60000 || size.cameras < 1 || size.cameras > 150 || (child && argc < 4)) {
-        std::fprintf(stderr, "usage: %s [hold-ms 100..60000] [cameras 1..150]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [hold-ms 100..60000] [cameras 1..150] [group | -group]...\n", argv[0]);
         return 2;
     }
     const std::vector<Group> groups = Groups();
@@ -1168,12 +1168,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no group %s\n", argv[2]);
         return 2;
     }
-    // Only the named groups, when some are named after the size.
-    std::set<std::string> only(argv + std::min(argc, 3), argv + argc);
+    // After the size: groups to run, or with a leading '-' groups to leave out.
+    std::set<std::string> only;
+    std::set<std::string> without;
+    for (int i = 3; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            without.insert(argv[i] + 1);
+        } else {
+            only.insert(argv[i]);
+        }
+    }
     Say("each camera holds its answer %d ms; %d cameras hold their logins\n", size.holdMs, size.cameras);
     int failures = 0;
     for (const Group& group : groups) {
-        if (only.empty() || only.count(group.name) > 0) {
+        if ((only.empty() || only.count(group.name) > 0) && without.count(group.name) == 0) {
             failures += RunGroupProcess(group, size) ? 0 : 1;
         }
     }
