@@ -961,12 +961,17 @@ void SayReceivedAfterClose(camvane::test::SimControl& sim, const CloseRecord& re
     double lastSeconds = 0;
     for (size_t i = static_cast<size_t>(record.requestsBefore.load()); i < requests.size(); ++i) {
         const nlohmann::json& request = requests[i];
+        // Read by the camera before the close, logged after the count was taken.
+        const double readMs = request.value("time", 0.0) * 1000.0;
+        if (readMs > 0 && readMs < static_cast<double>(record.closeNs.load()) / 1e6) {
+            continue;
+        }
         const std::string op =
             request["op"].is_string() ? request["op"].get<std::string>() : request.value("path", std::string("?"));
         auto& entry = byOp[op];
         ++entry.first;
         entry.second.insert(request.value("ip", std::string()));
-        lastSeconds = std::max(lastSeconds, request.value("time", 0.0));
+        lastSeconds = std::max(lastSeconds, readMs / 1000.0);
     }
     const nlohmann::json datagrams = sim.Call("assign_log")["datagrams"];
     for (size_t i = static_cast<size_t>(record.datagramsBefore.load()); i < datagrams.size(); ++i) {
