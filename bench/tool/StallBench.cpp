@@ -161,6 +161,7 @@ struct CloseRecord {
     std::atomic<int> requestsBefore;  // the simulator's logs at the close
     std::atomic<int> datagramsBefore;
     char name[96];
+    char folder[40]; // the child's scratch folder, removed by the parent should the child be killed
 };
 static_assert(std::atomic<long long>::is_always_lock_free, "shared between processes");
 
@@ -386,6 +387,9 @@ public:
     {
         if (mkdtemp(m_folder) == nullptr || chdir(m_folder) != 0 || mkdir("arv", 0700) != 0) {
             return;
+        }
+        if (g_record != nullptr) {
+            std::snprintf(g_record->folder, sizeof g_record->folder, "%s", m_folder);
         }
         sim.Call("reset");
         sim.SetCameras(cameras);
@@ -1134,6 +1138,9 @@ bool RunGroupProcess(const Group& group, const Size& size)
         ok = false;
     } else {
         ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (killed && record->folder[0] == '/') {
+        std::system((std::string("rm -rf ") + record->folder).c_str());
     }
     munmap(record, sizeof(CloseRecord));
     close(fd);
