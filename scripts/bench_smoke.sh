@@ -50,7 +50,10 @@ bench sdk_search_login bash "$b/sdk/run_sdk_bench.sh" "$build" 20 5
 bench sdk_search_login_settings bash "$b/sdk/run_sdk_bench.sh" "$build" 20 5 settings
 bench tool_batch_network bash "$b/tool/run_batch_network_bench.sh" "$build" 1
 bench tool_gui_login bash "$b/tool/run_gui_login_bench.sh" "$build" 20 5 1
-bench tool_stall bash "$b/tool/run_stall_bench.sh" "$build" 300 10
+# The stall bench's closes that may run to their bound go beside the rest.
+stall_long=(close-ntp close-ntp-linger close-video close-video-linger close-tip close-upload-stalled)
+bench tool_stall bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_long[@]/#/-}"
+bench tool_stall_long_closes bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_long[@]}"
 bench tool_startup bash "$b/tool/run_startup_bench.sh" "$build" 1
 bench tool_table bash "$b/tool/run_table_bench.sh" "$build" 1
 bench player_render env QT_QPA_PLATFORM=offscreen "${sandbox[@]}" -- "$build/bin/player_render_bench" 20

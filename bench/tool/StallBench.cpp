@@ -8,20 +8,27 @@
 // and for close a window manager's close or a click on the close button made
 // by the X server, which Qt refuses where a modal overlay covers the window
 // unless the program takes them itself. Each line gives its wall time (from the user's action to
-// the result being shown, the search going out or the window gone), the
-// longest stall meanwhile, and below it what the cameras received. `cameras`
-// (default 60) is the number of cameras whose logins are held.
+// the result being shown or the search going out), the longest stall
+// meanwhile, and below it what the cameras received. `cameras` (default 60)
+// is the number of cameras whose logins are held.
 //
-// Each group of lines runs in a process of its own (a close ends the window,
-// and a close that never gets through must not hold up the rest); a group
-// that does not end within its time is killed and said so. Runs inside the
-// network sandbox: bench/tool/run_stall_bench.sh.
+// Each group of lines runs in a process of its own. A close is the last thing
+// its process does, and its process then goes on as main() does: the event
+// loop until the application quits, the window destroyed, the application
+// gone, the process's exit. The close's line is written by the parent: the
+// wall from the close to the child's exit, the GUI thread's longest stall in
+// that time, and what the cameras received after the close. A close whose
+// process does not end within its bound is said so and the process killed;
+// a group that does not reach its close within its time likewise.
+// Runs inside the network sandbox: bench/tool/run_stall_bench.sh.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QEvent>
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +40,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -50,6 +59,8 @@
 #include "NoOpenGL.h"
 #include "PrivateDisplay.h"
 #include "ProgramWindow.h"
+#include "RebootThread.h"
+#include "TipDlg.h"
 #include "SandboxGuard.h"
 #include "SimControl.h"
 #include "ToolResources.h"
@@ -130,17 +141,57 @@ nlohmann::json Held(std::initializer_list<const char*> ops, int holdMs)
 // The camera's requested delay before an upload, in whole seconds, at least one.
 int UploadDelaySeconds(int holdMs) { return std::max(1, (holdMs + 999) / 1000); }
 
-// The longest gap between two ticks of a 2 ms timer on the GUI thread.
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// What a group's process tells its parent about its close, in memory both
+// share: the parent reads it while the child runs, after it ended, or after
+// it had to be killed. Times are CLOCK_MONOTONIC nanoseconds, 0 for not yet.
+struct CloseRecord {
+    std::atomic<long long> closeNs;    // the close was sent
+    std::atomic<long long> lastTickNs; // the GUI thread's last tick
+    std::atomic<long long> longestMs;  // the longest gap between ticks so far
+    std::atomic<long long> windowGoneNs;
+    std::atomic<long long> loopEndNs; // the event loop returned
+    std::atomic<long long> mainEndNs; // window and application destroyed: main() returns
+    std::atomic<int> unsent;          // the X server could not be reached
+    std::atomic<int> requestsBefore;  // the simulator's logs at the close
+    std::atomic<int> datagramsBefore;
+    char name[96];
+    char folder[40]; // the child's scratch folder, removed by the parent should the child be killed
+};
+static_assert(std::atomic<long long>::is_always_lock_free, "shared between processes");
+
+// The child's record (from the fd its parent passed), or null.
+CloseRecord* g_record = nullptr;
+
+CloseRecord* MapRecord(int fd)
+{
+    void* at = mmap(nullptr, sizeof(CloseRecord), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return at == MAP_FAILED ? nullptr : static_cast<CloseRecord*>(at);
+}
+
+// The longest gap between two ticks of a 2 ms timer on the GUI thread; each
+// tick also goes to `record`, so that a stall still going on when the process
+// is killed can be measured by the parent.
 class StallMeter {
 public:
-    StallMeter()
+    explicit StallMeter(CloseRecord* record = nullptr)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(kTickMs);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, record] {
             const qint64 now = m_clock.elapsed();
             m_longest = std::max(m_longest, now - m_last - kTickMs);
             m_last = now;
+            if (record != nullptr) {
+                record->longestMs.store(m_longest);
+                record->lastTickNs.store(MonotonicNs());
+            }
         });
     }
     void Start()
@@ -157,8 +208,9 @@ public:
         return std::max(m_longest, now - m_last - kTickMs);
     }
 
-private:
     static constexpr int kTickMs = 2;
+
+private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
@@ -330,10 +382,15 @@ void Pause(milliseconds ms)
 // server, the application and the window after its first search.
 class Session {
 public:
-    Session(const nlohmann::json& cameras, const char* savedPassword = kPassword)
+    // `adjust` changes the bench's timings for one group.
+    explicit Session(const nlohmann::json& cameras, const char* savedPassword = kPassword,
+                     const std::function<void(ToolTimings&)>& adjust = {})
     {
         if (mkdtemp(m_folder) == nullptr || chdir(m_folder) != 0 || mkdir("arv", 0700) != 0) {
             return;
+        }
+        if (g_record != nullptr) {
+            std::snprintf(g_record->folder, sizeof g_record->folder, "%s", m_folder);
         }
         sim.Call("reset");
         sim.SetCameras(cameras);
@@ -353,6 +410,9 @@ public:
         timings.batchNetworkGap = milliseconds(50);
         timings.batchNetworkDeferredWait = milliseconds(500);
         timings.batchNetworkSecondPassGap = milliseconds(30);
+        if (adjust) {
+            adjust(timings);
+        }
         SetToolTimings(timings);
         AccountManager::GetInstance()->WriteAccount(kUser, savedPassword);
         AccountManager::ReleaseInstance();
@@ -372,14 +432,17 @@ public:
 
     bool Ready() const { return program != nullptr; }
 
-    // The window closes: destroyed as main() does once the event loop has
-    // returned; says how long that took.
-    void Destroy()
+    // What main() does once its event loop has returned: the window
+    // destroyed, then the application; then the process exits. The X server
+    // goes with the process.
+    [[noreturn]] void EndAsMain()
     {
-        QElapsedTimer clock;
-        clock.start();
         program.reset();
-        Say("  clean-up after the window closed: %lld ms\n", static_cast<long long>(clock.elapsed()));
+        m_app.reset();
+        g_record->mainEndNs.store(MonotonicNs());
+        std::system((std::string("rm -rf ") + m_folder).c_str());
+        std::fflush(stdout);
+        std::exit(0);
     }
 
     // Ends the process here, whatever the program still does: a window that
@@ -414,24 +477,65 @@ QWidget* MainWindow(Session& s) { return &s.program->Window(); }
 enum class CloseBy { WindowManager, CloseButton };
 
 // A user's close of the main window, by the window manager or by a click on
-// the caption's close button that the X server makes as a mouse would; the
-// line ends when the window has gone, or at once when the X server could not
-// be reached. Returns whether the window went.
-bool CloseLine(Session& s, const char* name, milliseconds limit, CloseBy by = CloseBy::WindowManager)
+// the caption's close button that the X server makes as a mouse would. False
+// when the X server could not be reached.
+std::function<bool()> UserClose(Session& s, CloseBy by = CloseBy::WindowManager)
 {
-    QWidget& window = *MainWindow(s);
-    bool sent = true;
-    const Measured m = Measure(
-        name,
-        [&] {
-            sent = by == CloseBy::CloseButton ? ClickThroughServer(s.program->Find<QWidget>("m_closeBtn"))
-                                              : CloseByWindowManager(window);
-        },
-        [&] { return !sent || !window.isVisible(); }, limit, "window still open");
-    if (!sent) {
-        Say("  the X server could not be reached\n");
+    return [&s, by] {
+        return by == CloseBy::CloseButton ? ClickThroughServer(s.program->Find<QWidget>("m_closeBtn"))
+                                          : CloseByWindowManager(*MainWindow(s));
+    };
+}
+
+// Notes in the record when the window hides.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::atomic<long long>& at) : m_at(at) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && m_at.load() == 0) {
+            m_at.store(MonotonicNs());
+        }
+        return false;
     }
-    return m.ended && !window.isVisible();
+
+private:
+    std::atomic<long long>& m_at;
+};
+
+// The line's close, sent from the event loop once `ready` holds, and then what
+// main() does until the process's end; the parent times it and prints the
+// line (CloseRecord).
+[[noreturn]] void EndByClose(
+    Session& s, const std::string& name, const std::function<bool()>& close,
+    const std::function<bool()>& ready = [] { return true; })
+{
+    CloseRecord& record = *g_record;
+    std::snprintf(record.name, sizeof record.name, "%s", name.c_str());
+    record.requestsBefore.store(static_cast<int>(s.sim.Call("soap_log")["requests"].size()));
+    record.datagramsBefore.store(static_cast<int>(s.sim.Call("assign_log")["datagrams"].size()));
+    HideWatch hidden(record.windowGoneNs);
+    MainWindow(s)->installEventFilter(&hidden);
+    auto meter = std::make_unique<StallMeter>(&record);
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ready()) {
+            poll.stop();
+            record.closeNs.store(MonotonicNs());
+            meter->Start();
+            record.unsent.store(close() ? 0 : 1);
+        }
+    });
+    poll.start();
+    QApplication::exec();
+    record.loopEndNs.store(MonotonicNs());
+    meter.reset();
+    MainWindow(s)->removeEventFilter(&hidden);
+    s.EndAsMain();
 }
 
 // A user's click on Refresh; the line ends when the search has gone out, or at
@@ -474,6 +578,19 @@ QWidget* ShownOverlay()
 }
 
 // --- Groups -------------------------------------------------------------------
+
+// The reboot watcher of `watched` started as the program starts it, and its
+// first request in flight; returns when the camera has it.
+void StartWatcher(Session& s, const BenchCamera& watched)
+{
+    IDeviceManager* manager = OrvandelCameraSDKFactory::GetOrvCameraSDK()->GetDeviceManager();
+    IDevice* device = manager->FindDevice(watched.mac);
+    const int asked = Count(s.sim, watched.ip, "GetCapabilities");
+    if (device != nullptr) {
+        QMetaObject::invokeMethod(&s.program->Window(), "OnResponseDevice", Q_ARG(IDevice*, device));
+    }
+    WaitUntil([&] { return Count(s.sim, watched.ip, "GetCapabilities") > asked; }, milliseconds(20000));
+}
 
 // The camera calls of the setting page, and Refresh while the reboot watcher
 // waits for a camera.
@@ -536,13 +653,7 @@ int CameraCalls(const Size& size)
     program.Click("m_btnSetDevice");
 
     // Refresh while the reboot watcher waits for a camera's answer.
-    IDeviceManager* manager = OrvandelCameraSDKFactory::GetOrvCameraSDK()->GetDeviceManager();
-    IDevice* watched = manager->FindDevice(kWatched.mac);
-    const int asked = Count(s.sim, kWatched.ip, "GetCapabilities");
-    if (watched != nullptr) {
-        QMetaObject::invokeMethod(&program.Window(), "OnResponseDevice", Q_ARG(IDevice*, watched));
-    }
-    WaitUntil([&] { return Count(s.sim, kWatched.ip, "GetCapabilities") > asked; }, milliseconds(20000));
+    StartWatcher(s, kWatched);
     failures +=
         !Measure(
              "Refresh, watcher request in flight", [&] { program.Click("m_serachBtn"); }, [&] { return !OverlayUp(); })
@@ -550,9 +661,10 @@ int CameraCalls(const Size& size)
     return failures == 0 ? 0 : 1;
 }
 
-// Refresh while the logins of many cameras are held: the connecting overlay
-// closed by the window manager first, as a user gets it out of the way.
-int HeldLogins(const Size& size)
+// The cameras whose logins are held, and a session whose first logins fail at
+// once (the saved account is not theirs); the user's Connect then logs in to
+// every camera and the line starts halfway through the first held request.
+std::vector<BenchCamera> StartHeldLogins(std::unique_ptr<Session>& s, const Size& size)
 {
     const std::vector<BenchCamera> cams = LoginCameras(size.cameras);
     nlohmann::json plain = nlohmann::json::array();
@@ -562,26 +674,46 @@ int HeldLogins(const Size& size)
         held.push_back(
             Camera(cam, Held({"GetCapabilities", "GetHostname", "SetHostname", "GetDeviceInformation"}, size.holdMs)));
     }
-    // The saved account is not theirs: the first search's logins fail at once,
-    // and the user's Connect logs in to every camera.
-    Session s(plain, "not-the-password");
-    if (!s.Ready()) {
+    s = std::make_unique<Session>(plain, "not-the-password");
+    if (!s->Ready()) {
+        return {};
+    }
+    s->sim.SetCameras(held);
+    s->program->Type("m_userLineEdit", QString::fromLatin1(kUser));
+    s->program->Type("m_pwdLineEdit", QString::fromLatin1(kPassword));
+    s->program->Click("m_loginBtn");
+    WaitUntil([&] { return RequestsOf(s->sim, "GetCapabilities") > 0; }, milliseconds(20000));
+    Pause(milliseconds(size.holdMs / 2));
+    return cams;
+}
+
+// Refresh while the logins of many cameras are held: the connecting overlay
+// closed by the window manager first, as a user gets it out of the way.
+int HeldLogins(const Size& size)
+{
+    std::unique_ptr<Session> s;
+    const std::vector<BenchCamera> cams = StartHeldLogins(s, size);
+    if (cams.empty()) {
         return 1;
     }
-    s.sim.SetCameras(held);
-    s.program->Type("m_userLineEdit", QString::fromLatin1(kUser));
-    s.program->Type("m_pwdLineEdit", QString::fromLatin1(kPassword));
-    s.program->Click("m_loginBtn");
-    WaitUntil([&] { return RequestsOf(s.sim, "GetCapabilities") > 0; }, milliseconds(20000));
-    Pause(milliseconds(size.holdMs / 2));
     CloseOverlay(ShownOverlay(), "connecting overlay");
-    const int before = RequestsOf(s.sim, "GetCapabilities");
+    const int before = RequestsOf(s->sim, "GetCapabilities");
     const std::string name = "Refresh, " + std::to_string(size.cameras) + " held logins";
-    RefreshLine(s, name.c_str(), milliseconds(60000 + 30LL * size.holdMs));
+    RefreshLine(*s, name.c_str(), milliseconds(60000 + 30LL * size.holdMs));
     Say("  logins started after the click: %d (of %d cameras, %d started before)\n",
-        RequestsOf(s.sim, "GetCapabilities") - before, size.cameras, before);
-    PrintMessages(*s.program);
-    s.Abandon(nullptr);
+        RequestsOf(s->sim, "GetCapabilities") - before, size.cameras, before);
+    PrintMessages(*s->program);
+    s->Abandon(nullptr);
+}
+
+// Close while the logins of many cameras are held, behind the connecting overlay.
+int CloseHeldLogins(const Size& size)
+{
+    std::unique_ptr<Session> s;
+    if (StartHeldLogins(s, size).empty()) {
+        return 1;
+    }
+    EndByClose(*s, "close, " + std::to_string(size.cameras) + " held logins", UserClose(*s));
 }
 
 enum class Batch { Network, Ntp, Video };
@@ -600,27 +732,28 @@ const char* HeldOp(Batch batch)
                                    : "SetVideoFormat";
 }
 
-// Refresh or close while a batch runs on cameras that hold its requests; the
-// batch prompt closed by the window manager first.
-int CutBatch(const Size& size, Batch batch, Cut cut)
+// The batch cameras, each holding the batch's request `holdMs` (none: 0),
+// and for the network batch a camera of another subnet.
+nlohmann::json BatchList(Batch batch, int holdMs)
 {
-    const std::vector<BenchCamera> cams = BatchCameras();
     nlohmann::json list = nlohmann::json::array();
-    for (const BenchCamera& cam : cams) {
-        list.push_back(Camera(cam, Held({HeldOp(batch)}, size.holdMs)));
+    for (const BenchCamera& cam : BatchCameras()) {
+        list.push_back(Camera(cam, holdMs > 0 ? Held({HeldOp(batch)}, holdMs) : nlohmann::json::object()));
     }
     if (batch == Batch::Network) {
         nlohmann::json other = Camera(kOtherSubnet, nlohmann::json::object());
-        other["assign"] = {{"delay_ms", size.holdMs}};
+        other["assign"] = {{"delay_ms", holdMs}};
         list.push_back(other);
     }
-    Session s(list);
-    if (!s.Ready()) {
-        return 1;
-    }
-    ProgramWindow& program = *s.program;
+    return list;
+}
+
+// Every camera of the batch page chosen and the batch's tab filled in as a
+// user does; Apply or Save pressed unless `press` is false.
+void FillBatch(ProgramWindow& program, Batch batch, size_t rows, bool press = true)
+{
     program.Click("m_batchSetBtn");
-    WaitUntil([&] { return program.Rows().size() == list.size(); }, milliseconds(20000));
+    WaitUntil([&] { return program.Rows().size() == rows; }, milliseconds(20000));
     program.Click("m_selectCheckBox");
     if (batch == Batch::Network) {
         program.Click("m_batchSetNetworkBtn");
@@ -628,17 +761,46 @@ int CutBatch(const Size& size, Batch batch, Cut cut)
         program.Type("m_ipRangeEnd", QStringLiteral("192.0.2.119"));
         program.Type("m_subNetMaskLineEdit", QStringLiteral("255.255.255.0"));
         program.Type("m_gateWayLineEdit", QStringLiteral("192.0.2.254"));
-        program.Click("m_applyBtn");
     } else if (batch == Batch::Ntp) {
         program.Click("m_batchSetNTPBtn");
         program.Click("m_chkNTPDHCP");
         program.Type("m_editNTPServer", QStringLiteral("192.0.2.123"));
-        program.Click("m_btnSave");
     } else {
         program.Click("m_batchSetPNBtn");
         program.Click("m_radioNTSC");
-        program.Click("m_btnSave");
     }
+    if (press) {
+        program.Click(batch == Batch::Network ? "m_applyBtn" : "m_btnSave");
+    }
+}
+
+// What the batch brought to its cameras, for the line of a close or Refresh.
+void SayBatchReceived(camvane::test::SimControl& sim, Batch batch)
+{
+    const std::vector<BenchCamera> cams = BatchCameras();
+    if (batch == Batch::Ntp) {
+        Say("  cameras that received the time zone: %d of %d, the NTP server: %d of %d\n",
+            CamerasAsked(sim, cams, "SetSystemDateAndTime"), kBatchSize, CamerasAsked(sim, cams, "SetNTP"), kBatchSize);
+    } else {
+        Say("  cameras that received the setting: %d of %d\n", CamerasAsked(sim, cams, HeldOp(batch)), kBatchSize);
+    }
+    if (batch == Batch::Network) {
+        Say("  other-subnet camera sent its new address: %s\n", AssignDatagrams(sim, "SET") > 0 ? "yes" : "no");
+    }
+}
+
+// Refresh or close while a batch runs on cameras that hold its requests. For
+// Refresh the batch prompt is closed by the window manager first; a close goes
+// to the main window behind it.
+int CutBatch(const Size& size, Batch batch, Cut cut)
+{
+    const nlohmann::json list = BatchList(batch, size.holdMs);
+    Session s(list);
+    if (!s.Ready()) {
+        return 1;
+    }
+    ProgramWindow& program = *s.program;
+    FillBatch(program, batch, list.size());
     // Once the first camera holds the batch's request.
     WaitUntil(
         [&] {
@@ -647,31 +809,43 @@ int CutBatch(const Size& size, Batch batch, Cut cut)
         },
         milliseconds(30000));
     program.Messages().Clear();
+    const std::string name =
+        std::string(cut == Cut::Refresh ? "Refresh" : "close") + " during the " + BatchName(batch) + " batch";
+    if (cut == Cut::Close) {
+        EndByClose(s, name, UserClose(s));
+    }
     CloseOverlay(ShownBatchPrompt(), "batch prompt");
     // The whole batch, one held camera after another, and a margin.
     const milliseconds rest(15000 + static_cast<long long>(size.holdMs) * (static_cast<int>(list.size()) + 2));
-    const std::string name =
-        std::string(cut == Cut::Refresh ? "Refresh" : "close") + " during the " + BatchName(batch) + " batch";
-    const bool ended = cut == Cut::Refresh ? RefreshLine(s, name.c_str(), rest) : CloseLine(s, name.c_str(), rest);
+    RefreshLine(s, name.c_str(), rest);
     PrintPrompt();
     PrintMessages(program);
     // What the requests still held brought to the cameras.
     Pause(milliseconds(size.holdMs + 1000));
-    if (batch == Batch::Ntp) {
-        Say("  cameras that received the time zone: %d of %d, the NTP server: %d of %d\n",
-            CamerasAsked(s.sim, cams, "SetSystemDateAndTime"), kBatchSize, CamerasAsked(s.sim, cams, "SetNTP"),
-            kBatchSize);
-    } else {
-        Say("  cameras that received the setting: %d of %d\n", CamerasAsked(s.sim, cams, HeldOp(batch)), kBatchSize);
+    SayBatchReceived(s.sim, batch);
+    s.Abandon(nullptr);
+}
+
+// Close while the prompt of a batch that succeeded lingers (the program's own
+// linger time), on cameras that answer at once.
+int LingerClose(const Size&, Batch batch)
+{
+    const nlohmann::json list = BatchList(batch, 0);
+    Session s(list, kPassword, [](ToolTimings& t) { t.batchPromptLinger = ToolTimings().batchPromptLinger; });
+    if (!s.Ready()) {
+        return 1;
     }
-    if (batch == Batch::Network) {
-        Say("  other-subnet camera sent its new address: %s\n", AssignDatagrams(s.sim, "SET") > 0 ? "yes" : "no");
+    FillBatch(*s.program, batch, list.size());
+    const auto lingering = [] {
+        const BatchPromptDlg* prompt = ShownBatchPrompt();
+        return prompt != nullptr && !prompt->IsRunning();
+    };
+    if (!WaitUntil(lingering, milliseconds(60000))) {
+        Say("  (%s) the batch prompt did not show its end\n", BatchName(batch));
+        return 1;
     }
-    if (cut == Cut::Close && ended) {
-        s.Destroy();
-        return 0;
-    }
-    s.Abandon(cut == Cut::Close ? "process would not end: the window is still open" : nullptr);
+    PrintPrompt();
+    EndByClose(s, std::string("close, ") + BatchName(batch) + " prompt lingering", UserClose(s));
 }
 
 // Close while the reboot watcher's request is in flight.
@@ -681,32 +855,44 @@ int WatcherClose(const Size& size)
     if (!s.Ready()) {
         return 1;
     }
-    IDeviceManager* manager = OrvandelCameraSDKFactory::GetOrvCameraSDK()->GetDeviceManager();
-    IDevice* watched = manager->FindDevice(kWatched.mac);
-    const int asked = Count(s.sim, kWatched.ip, "GetCapabilities");
-    if (watched != nullptr) {
-        QMetaObject::invokeMethod(&s.program->Window(), "OnResponseDevice", Q_ARG(IDevice*, watched));
+    StartWatcher(s, kWatched);
+    EndByClose(s, "close, watcher request in flight", UserClose(s));
+}
+
+// Refresh while the reboot watcher's request is in flight, then a close sent
+// the moment that request has ended (the watcher says so), before the
+// watcher's run is over.
+int WatcherRefreshClose(const Size& size)
+{
+    Session s(nlohmann::json::array({Camera(kWatched, Held({"GetCapabilities"}, size.holdMs))}));
+    if (!s.Ready()) {
+        return 1;
     }
-    WaitUntil([&] { return Count(s.sim, kWatched.ip, "GetCapabilities") > asked; }, milliseconds(20000));
-    const int before = Count(s.sim, kWatched.ip, "GetCapabilities");
-    if (!CloseLine(s, "close, watcher request in flight", milliseconds(5000 + 3LL * size.holdMs))) {
-        s.Abandon("process would not end: the window is still open");
+    StartWatcher(s, kWatched);
+    if (!ClickAsUser(s.program->Find<QWidget>("m_serachBtn"))) {
+        Say("  the click on Refresh was refused\n");
     }
-    Pause(milliseconds(size.holdMs + 500));
-    Say("  watcher requests after the close: %d\n", Count(s.sim, kWatched.ip, "GetCapabilities") - before);
-    s.Destroy();
-    return 0;
+    EndByClose(s, "Refresh, close as the watcher's request ends", UserClose(s),
+               [] { return !g_rebootThread.InRequest(); });
 }
 
 // Close during a single camera's upgrade: in the camera's requested delay
-// before the upload, or while the image is being sent (the camera holds its
-// answer to the upload).
-int UpgradeClose(const Size& size, bool duringTransfer, CloseBy by = CloseBy::WindowManager)
+// before the upload, while the image is being sent (the camera holds its
+// answer to the upload), or while the camera has stopped reading the image.
+enum class Upload { Delay, Transfer, Stalled };
+
+// The image of a stalled upload is far larger than the socket buffers hold.
+constexpr int kStalledImageBytes = 32 << 20;
+
+int UpgradeClose(const Size& size, Upload phase, CloseBy by = CloseBy::WindowManager)
 {
     nlohmann::json soap = nlohmann::json::object();
-    if (duringTransfer) {
+    if (phase == Upload::Transfer) {
         soap["upload_delay"] = "PT0S";
         soap["scripts"] = {{"upload", {{"delay_ms", size.holdMs}}}};
+    } else if (phase == Upload::Stalled) {
+        soap["upload_delay"] = "PT0S";
+        soap["scripts"] = {{"upload", {{"stall", true}}}};
     } else {
         soap["upload_delay"] = "PT" + std::to_string(UploadDelaySeconds(size.holdMs)) + "S";
     }
@@ -714,97 +900,253 @@ int UpgradeClose(const Size& size, bool duringTransfer, CloseBy by = CloseBy::Wi
     if (!s.Ready()) {
         return 1;
     }
+    if (phase == Upload::Stalled) {
+        WriteFirmwareImage(s.firmware, kStalledImageBytes, 7);
+    }
     ProgramWindow& program = *s.program;
     program.ClickRow(QString::fromStdString(kUpload.mac));
     program.Click("m_setUpgradeBtn");
     program.Type("m_lineEditFileName", s.firmware);
     program.Click("m_pushButtonUpgrade");
-    if (duringTransfer) {
+    const char* name = nullptr;
+    if (phase == Upload::Transfer) {
         WaitUntil([&] { return Count(s.sim, kUpload.ip, "upload") > 0; }, milliseconds(20000));
+        name = "close during upload (image being sent)";
+    } else if (phase == Upload::Stalled) {
+        WaitUntil([&] { return Count(s.sim, kUpload.ip, "upload_stalled") > 0; }, milliseconds(20000));
+        Pause(milliseconds(1000)); // the socket buffers fill: no byte moves any more
+        name = "close during a stalled upload";
     } else {
         WaitUntil([&] { return Count(s.sim, kUpload.ip, "StartFirmwareUpgrade") > 0; }, milliseconds(20000));
         Pause(milliseconds(300));
+        name = by == CloseBy::CloseButton ? "close button during upload (requested delay)"
+                                          : "close during upload (requested delay)";
     }
-    const bool uploadedBefore = Count(s.sim, kUpload.ip, "upload") > 0;
-    const char* name = duringTransfer               ? "close during upload (image being sent)"
-                       : by == CloseBy::CloseButton ? "close button during upload (requested delay)"
-                                                    : "close during upload (requested delay)";
-    const bool closed = CloseLine(s, name, milliseconds(5000 + 3LL * size.holdMs), by);
-    Pause(milliseconds(UploadDelaySeconds(size.holdMs) * 1000LL + 1000));
-    const bool uploaded = Count(s.sim, kUpload.ip, "upload") > 0;
-    if (duringTransfer) {
-        const bool answered = !s.sim.Call("soap_state", {{"ip", kUpload.ip}})["state"]["upload"].is_null();
-        Say("  image received by the camera: %s; the camera's answer given: %s\n", uploaded ? "yes" : "no",
-            answered ? "yes" : "no");
-    } else {
-        Say("  firmware sent after the close: %s\n", uploaded && !uploadedBefore ? "yes" : "no");
+    EndByClose(s, name, UserClose(s, by));
+}
+
+void SayUploadReceived(camvane::test::SimControl& sim)
+{
+    const bool answered = !sim.Call("soap_state", {{"ip", kUpload.ip}})["state"]["upload"].is_null();
+    Say("  image received whole by the camera: %s; the camera's answer given: %s\n",
+        Count(sim, kUpload.ip, "upload") > 0 ? "yes" : "no", answered ? "yes" : "no");
+}
+
+// Close while the tip of the batch network tab is up (Apply without a start
+// address); the tip stays up long enough for the close to reach it.
+int TipClose(const Size&)
+{
+    const nlohmann::json list = BatchList(Batch::Network, 0);
+    Session s(list, kPassword, [](ToolTimings& t) { t.messageBoxClose = milliseconds(2000); });
+    if (!s.Ready()) {
+        return 1;
     }
-    if (!closed) {
-        s.Abandon("process would not end: the window is still open");
+    ProgramWindow& program = *s.program;
+    FillBatch(program, Batch::Network, list.size(), false);
+    program.Type("m_ipRangeStart", QString());
+    // The tip runs a modal loop of its own: Apply is pressed from the event loop.
+    QTimer::singleShot(0, [&program] { program.Click("m_applyBtn"); });
+    const auto tipShown = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TipDlg*>(widget) != nullptr && widget->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EndByClose(s, "close under the tip", UserClose(s), tipShown);
+}
+
+// --- The parent ---------------------------------------------------------------
+
+// A requests' list of counts by name, with the cameras they came to.
+void SayReceivedAfterClose(camvane::test::SimControl& sim, const CloseRecord& record)
+{
+    const nlohmann::json requests = sim.Call("soap_log")["requests"];
+    std::map<std::string, std::pair<int, std::set<std::string>>> byOp;
+    double lastSeconds = 0;
+    for (size_t i = static_cast<size_t>(record.requestsBefore.load()); i < requests.size(); ++i) {
+        const nlohmann::json& request = requests[i];
+        // Read by the camera before the close, logged after the count was taken.
+        const double readMs = request.value("time", 0.0) * 1000.0;
+        if (readMs > 0 && readMs < static_cast<double>(record.closeNs.load()) / 1e6) {
+            continue;
+        }
+        const std::string op =
+            request["op"].is_string() ? request["op"].get<std::string>() : request.value("path", std::string("?"));
+        auto& entry = byOp[op];
+        ++entry.first;
+        entry.second.insert(request.value("ip", std::string()));
+        lastSeconds = std::max(lastSeconds, readMs / 1000.0);
     }
-    s.Destroy();
-    return 0;
+    const nlohmann::json datagrams = sim.Call("assign_log")["datagrams"];
+    for (size_t i = static_cast<size_t>(record.datagramsBefore.load()); i < datagrams.size(); ++i) {
+        ++byOp["datagram " + datagrams[i].value("kind", std::string("?"))].first;
+    }
+    if (byOp.empty()) {
+        Say("  cameras received after the close: nothing\n");
+        return;
+    }
+    std::string list;
+    for (const auto& [op, entry] : byOp) {
+        list += (list.empty() ? "" : ", ") + op + " " + std::to_string(entry.first);
+        if (!entry.second.empty()) {
+            list += " (" + std::to_string(entry.second.size()) + " camera" + (entry.second.size() == 1 ? ")" : "s)");
+        }
+    }
+    Say("  cameras received after the close: %s\n", list.c_str());
+    if (lastSeconds > 0) {
+        Say("  the last request %lld ms after the close\n",
+            static_cast<long long>(lastSeconds * 1000.0 - static_cast<double>(record.closeNs.load()) / 1e6));
+    }
+}
+
+std::string MsAfter(long long fromNs, long long atNs)
+{
+    return atNs == 0 ? std::string("never") : std::to_string((atNs - fromNs) / 1000000) + " ms";
+}
+
+// The close's line from its record: the wall from the close to the process's
+// end (or to its kill), the longest stall, where the time went.
+void SayClose(const CloseRecord& record, long long endNs, bool killed, int status)
+{
+    const long long close = record.closeNs.load();
+    const long long loopEnd = record.loopEndNs.load();
+    // A stall still going on when the loop ended or the process went counts too.
+    const long long lastTick = std::max(record.lastTickNs.load(), close);
+    const long long stallEnd = loopEnd != 0 ? loopEnd : endNs;
+    const long long stall = std::max(record.longestMs.load(), (stallEnd - lastTick) / 1000000 - StallMeter::kTickMs);
+    Say("%-48s wall %6lld ms   longest GUI stall %lld ms\n", record.name, (endNs - close) / 1000000, stall);
+    if (killed) {
+        Say("  did not end: killed %lld s after the close\n", (endNs - close) / 1000000000);
+    } else if (WIFSIGNALED(status)) {
+        Say("  the process ended by signal %d\n", WTERMSIG(status));
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        Say("  the process exited with %d\n", WEXITSTATUS(status));
+    }
+    if (record.unsent.load() != 0) {
+        Say("  the X server could not be reached\n");
+    }
+    Say("  window gone: %s, event loop returned: %s, main() returned: %s\n",
+        MsAfter(close, record.windowGoneNs.load()).c_str(), MsAfter(close, loopEnd).c_str(),
+        MsAfter(close, record.mainEndNs.load()).c_str());
 }
 
 struct Group {
     const char* name;
     std::function<int(const Size&)> run;
-    // How long the process may take, from the hold.
+    // How long the process may take to reach its close, from the hold.
     std::function<long long(const Size&)> limitMs;
+    // For a group that ends by a close: what more the cameras received, said
+    // by the parent after the process's end.
+    std::function<void(camvane::test::SimControl&)> after = {};
+    // How long the process may take from its close to its end.
+    std::function<long long(const Size&)> closeBoundMs = [](const Size& z) {
+        return std::max(10000LL, 24LL * z.holdMs);
+    };
 };
 
 std::vector<Group> Groups()
 {
     const auto batchLimit = [](const Size& z) { return 90000LL + 20LL * z.holdMs; };
+    const auto oneLimit = [](const Size& z) { return 60000LL + 8LL * z.holdMs; };
+    const auto batchAfter = [](Batch batch) {
+        return [batch](camvane::test::SimControl& sim) { SayBatchReceived(sim, batch); };
+    };
+    const auto cut = [](Batch batch, Cut how) {
+        return [batch, how](const Size& z) { return CutBatch(z, batch, how); };
+    };
+    const auto linger = [](Batch batch) { return [batch](const Size& z) { return LingerClose(z, batch); }; };
+    const auto loginsLimit = [](const Size& z) { return 120000LL + 40LL * z.holdMs + 1000LL * z.cameras; };
     return {
         {"calls", CameraCalls, [](const Size& z) { return 120000LL + 20LL * z.holdMs; }},
-        {"logins", HeldLogins, [](const Size& z) { return 120000LL + 40LL * z.holdMs + 1000LL * z.cameras; }},
-        {"refresh-network", [](const Size& z) { return CutBatch(z, Batch::Network, Cut::Refresh); }, batchLimit},
-        {"close-network", [](const Size& z) { return CutBatch(z, Batch::Network, Cut::Close); }, batchLimit},
-        {"refresh-ntp", [](const Size& z) { return CutBatch(z, Batch::Ntp, Cut::Refresh); }, batchLimit},
-        {"close-ntp", [](const Size& z) { return CutBatch(z, Batch::Ntp, Cut::Close); }, batchLimit},
-        {"refresh-video", [](const Size& z) { return CutBatch(z, Batch::Video, Cut::Refresh); }, batchLimit},
-        {"close-video", [](const Size& z) { return CutBatch(z, Batch::Video, Cut::Close); }, batchLimit},
-        {"close-watcher", WatcherClose, [](const Size& z) { return 60000LL + 8LL * z.holdMs; }},
-        {"close-upload-delay", [](const Size& z) { return UpgradeClose(z, false); },
-         [](const Size& z) { return 60000LL + 8LL * z.holdMs; }},
-        {"close-button-upload-delay", [](const Size& z) { return UpgradeClose(z, false, CloseBy::CloseButton); },
-         [](const Size& z) { return 60000LL + 8LL * z.holdMs; }},
-        {"close-upload-transfer", [](const Size& z) { return UpgradeClose(z, true); },
-         [](const Size& z) { return 60000LL + 8LL * z.holdMs; }},
+        {"logins", HeldLogins, loginsLimit},
+        {"close-logins", CloseHeldLogins, loginsLimit},
+        {"refresh-network", cut(Batch::Network, Cut::Refresh), batchLimit},
+        {"close-network", cut(Batch::Network, Cut::Close), batchLimit, batchAfter(Batch::Network)},
+        {"refresh-ntp", cut(Batch::Ntp, Cut::Refresh), batchLimit},
+        {"close-ntp", cut(Batch::Ntp, Cut::Close), batchLimit, batchAfter(Batch::Ntp)},
+        {"close-ntp-linger", linger(Batch::Ntp), batchLimit, batchAfter(Batch::Ntp)},
+        {"refresh-video", cut(Batch::Video, Cut::Refresh), batchLimit},
+        {"close-video", cut(Batch::Video, Cut::Close), batchLimit, batchAfter(Batch::Video)},
+        {"close-video-linger", linger(Batch::Video), batchLimit, batchAfter(Batch::Video)},
+        {"close-tip", TipClose, batchLimit},
+        {"close-watcher", WatcherClose, oneLimit},
+        {"refresh-close-watcher", WatcherRefreshClose, oneLimit},
+        {"close-upload-delay", [](const Size& z) { return UpgradeClose(z, Upload::Delay); }, oneLimit},
+        {"close-button-upload-delay",
+         [](const Size& z) { return UpgradeClose(z, Upload::Delay, CloseBy::CloseButton); }, oneLimit},
+        {"close-upload-transfer", [](const Size& z) { return UpgradeClose(z, Upload::Transfer); }, oneLimit,
+         SayUploadReceived},
+        // A transfer that moves no byte may hold the close for its own limit.
+        {"close-upload-stalled", [](const Size& z) { return UpgradeClose(z, Upload::Stalled); }, oneLimit,
+         SayUploadReceived, [](const Size& z) { return std::max(45000LL, 24LL * z.holdMs); }},
     };
 }
 
-// Runs one group in a process of its own; kills it when it overstays.
+// Runs one group in a process of its own; kills it when it overstays. A close
+// that does not end is a figure of the bench, not a failure of it.
 bool RunGroupProcess(const Group& group, const Size& size)
 {
+    const int fd = memfd_create("stall-bench-close", 0);
+    if (fd < 0 || ftruncate(fd, sizeof(CloseRecord)) != 0) {
+        std::perror("memfd");
+        return false;
+    }
+    CloseRecord* record = MapRecord(fd); // zero-filled
+    if (record == nullptr) {
+        close(fd);
+        return false;
+    }
     const std::string self = "/proc/self/exe";
+    const std::string fdText = std::to_string(fd);
     const std::string hold = std::to_string(size.holdMs);
     const std::string cameras = std::to_string(size.cameras);
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        execl(self.c_str(), "tool_stall_bench", "--group", group.name, hold.c_str(), cameras.c_str(),
+        execl(self.c_str(), "tool_stall_bench", "--group", group.name, fdText.c_str(), hold.c_str(), cameras.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    if (pid < 0) {
-        return false;
-    }
+    bool ok = pid > 0;
     const long long limit = group.limitMs(size);
+    const long long bound = group.closeBoundMs(size);
     QElapsedTimer clock;
     clock.start();
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (clock.elapsed() > limit) {
+    bool killed = false;
+    while (ok && waitpid(pid, &status, WNOHANG) == 0) {
+        const long long closeNs = record->closeNs.load();
+        if (closeNs == 0 ? clock.elapsed() > limit : (MonotonicNs() - closeNs) / 1000000 > bound) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
-            Say("  (%s) process would not end: killed after %lld s\n", group.name, limit / 1000);
-            return false;
+            killed = true;
+            break;
         }
-        usleep(50000);
+        usleep(2000);
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const long long endNs = MonotonicNs();
+    if (ok && record->closeNs.load() != 0) {
+        SayClose(*record, endNs, killed, status);
+        usleep(200000); // what was on its way to the cameras when the process went
+        camvane::test::SimControl sim;
+        SayReceivedAfterClose(sim, *record);
+        if (group.after) {
+            group.after(sim);
+        }
+    } else if (killed) {
+        Say("  (%s) process would not end: killed after %lld s\n", group.name, limit / 1000);
+        ok = false;
+    } else {
+        ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (killed && record->folder[0] == '/') {
+        std::system((std::string("rm -rf ") + record->folder).c_str());
+    }
+    munmap(record, sizeof(CloseRecord));
+    close(fd);
+    return ok;
 }
 
 } // namespace
@@ -813,7 +1155,7 @@ int main(int argc, char** argv)
 {
     camvane::test::RequirePrivateNetns();
     const bool child = argc > 1 && std::strcmp(argv[1], "--group") == 0;
-    const int first = child ? 3 : 1;
+    const int first = child ? 4 : 1;
     Size size;
     if (argc > first) {
         size.holdMs = std::atoi(argv[first]);
@@ -821,12 +1163,17 @@ int main(int argc, char** argv)
     if (argc > first + 1) {
         size.cameras = std::atoi(argv[first + 1]);
     }
-    if (size.holdMs < 100 || size.holdMs > 60000 || size.cameras < 1 || size.cameras > 150 || (child && argc < 3)) {
-        std::fprintf(stderr, "usage: %s [hold-ms 100..60000] [cameras 1..150]\n", argv[0]);
+    if (size.holdMs < 100 || size.holdMs > 60000 || size.cameras < 1 || size.cameras > 150 || (child && argc < 4)) {
+        std::fprintf(stderr, "usage: %s [hold-ms 100..60000] [cameras 1..150] [group | -group]...\n", argv[0]);
         return 2;
     }
     const std::vector<Group> groups = Groups();
     if (child) {
+        g_record = MapRecord(std::atoi(argv[3]));
+        if (g_record == nullptr) {
+            std::fprintf(stderr, "no close record\n");
+            return 2;
+        }
         for (const Group& group : groups) {
             if (std::strcmp(group.name, argv[2]) == 0) {
                 return group.run(size);
@@ -835,10 +1182,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no group %s\n", argv[2]);
         return 2;
     }
+    // After the size: groups to run, or with a leading '-' groups to leave out.
+    std::set<std::string> only;
+    std::set<std::string> without;
+    for (int i = 3; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            without.insert(argv[i] + 1);
+        } else {
+            only.insert(argv[i]);
+        }
+    }
     Say("each camera holds its answer %d ms; %d cameras hold their logins\n", size.holdMs, size.cameras);
     int failures = 0;
     for (const Group& group : groups) {
-        failures += RunGroupProcess(group, size) ? 0 : 1;
+        if ((only.empty() || only.count(group.name) > 0) && without.count(group.name) == 0) {
+            failures += RunGroupProcess(group, size) ? 0 : 1;
+        }
     }
     return failures == 0 ? 0 : 1;
 }

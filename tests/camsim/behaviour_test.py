@@ -467,6 +467,31 @@ class UploadTest(unittest.TestCase):
             if held:
                 self.assertGreaterEqual(seconds, 0.8, "the held answer came early")
 
+    def test_an_upload_that_stalls_is_not_read_past_its_head(self):
+        sim = ControlClient()
+        self.addCleanup(sim.close)
+        sim.call("cameras", cameras=[{"ip": CAMS[0], "soap": {"scripts": {"upload": {"stall": True}}}}])
+        length = 64 << 20
+        s = socket.create_connection((CAMS[0], 80), timeout=30)
+        self.addCleanup(s.close)
+        s.sendall(("POST /upload_firmware HTTP/1.1\r\nHost: %s\r\nContent-Length: %d\r\n\r\n" % (
+            CAMS[0], length)).encode())
+        deadline = time.monotonic() + 30
+        while not [r for r in sim.call("soap_log", ip=CAMS[0])["requests"] if r["op"] == "upload_stalled"]:
+            self.assertLess(time.monotonic(), deadline, "the stall was not logged")
+            time.sleep(0.05)
+        # The kernel's buffers fill, then nothing more goes: the camera reads no more.
+        s.setblocking(False)
+        chunk = b"\x5a" * 65536
+        pushed = 0
+        while pushed < length:
+            try:
+                pushed += s.send(chunk)
+            except BlockingIOError:
+                break
+        self.assertLess(pushed, length)
+        self.assertNotIn("upload", sim.call("soap_state", ip=CAMS[0])["state"])
+
 
 # --- Control channel -------------------------------------------------------------
 

@@ -22,7 +22,9 @@ answered from the camera's state. A camera's "soap" section holds:
     h265 ("OFF"), video_format ("PAL"), upload_uri, upload_delay,
     profiles (list of tokens), omit_capabilities (e.g. ["Imaging"])
     scripts             {operation: script or list of scripts, one per request};
-                        "upload" takes delay_ms only (the upload's answer held)
+                        "upload" takes delay_ms only (the upload's answer held),
+                        or stall true (the upload is not read past its head,
+                        never answered; logged as op "upload_stalled")
     (camera_state.py: the settings a camera keeps and applies, its restarts,
     moves to a new address and firmware uploads)
 
@@ -124,14 +126,33 @@ class Connection:
             length = int(headers.get("content-length", "0"))
         except ValueError:
             length = 0
+        parts = lines[0].split(" ")
+        if self._stalls_upload(parts):
+            return
         if len(self.buf) - head_end - 4 < length:
             return
         body = self.buf[head_end + 4:head_end + 4 + length]
-        parts = lines[0].split(" ")
         self.service.loop.remove_reader(sock)
         # Keep watching for the client going away (silent and late answers).
         self.service.loop.add_reader(sock, self._after_request)
         self.service.handle(self, parts[0], parts[1] if len(parts) > 1 else "", headers, body)
+
+    def _stalls_upload(self, parts):
+        """scripts {"upload": {"stall": true}}: the camera stops reading the
+        upload once its head is in; the connection stays open, unanswered."""
+        st = self.service.states.get(self.cam.ip) if self.cam else None
+        script = st["scripts"].get("upload") if st else None
+        if not isinstance(script, dict) or not script.get("stall"):
+            return False
+        method, path = parts[0], parts[1] if len(parts) > 1 else ""
+        if not camera_state.is_upload(self.cam, st, method, path):
+            return False
+        self.service.loop.remove_reader(self.sock)
+        self.service.stalled.append(self)
+        self.service.requests.append({"ip": self.cam.ip, "time": time.monotonic(), "method": method, "path": path,
+                                      "headers": {}, "body": "", "op": "upload_stalled", "ns": None,
+                                      "canonical": None, "auth": None, "token": None})
+        return True
 
     def _after_request(self, sock):
         self._receive(sock)  # anything more is ignored
@@ -167,12 +188,16 @@ class SoapService:
         self.states = {}      # ip -> state dict
         self.requests = []
         self.script_pos = {}  # (ip, op) -> number of requests seen
+        self.stalled = []     # uploads no longer read, held open until the cameras change
 
     def commands(self):
         return {"soap_log": self._log, "soap_clear": self._clear, "soap_state": self._state}
 
     def cameras_changed(self, cameras):
         wanted = {c.ip: c for c in cameras}
+        for conn in self.stalled:
+            conn.close()
+        self.stalled = []
         for ip in list(self.listeners):
             if ip not in wanted:
                 self.loop.remove_reader(self.listeners[ip])
