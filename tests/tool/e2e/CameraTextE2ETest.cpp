@@ -199,13 +199,14 @@ TEST_F(CameraTextE2ETest, CameraTextIsShownAsSent)
     // The maker's prefix makes the model one of those the filter lists.
     const std::string model = "&lt;b&gt;IPC&amp;9";
     const std::string mac = "&lt;b&gt;ABC"; // the last 12 characters of the endpoint address
-    const std::string gateway = "<b>192.0.2.1</b>";
+    // A gateway that is no address fails the network read, so only the DNS
+    // server carries markup here.
+    const std::string gateway = "192.0.2.1";
     const std::string dns = "<u>192.0.2.53</u><img src=z>";
     nlohmann::json camera = Camera("192.0.2.40", "Orvandel-" + model,
                                    {{"hostname", name},
                                     {"firmware", firmware},
-                                    // The simulator writes the gateway into its answer as it is given.
-                                    {"gateway", "&lt;b&gt;192.0.2.1&lt;/b&gt;"},
+                                    {"gateway", gateway},
                                     {"dns", {dns}},
                                     // Refused, so that the batch prompt lists the camera.
                                     {"scripts", {{"SetVideoFormat", {{"fault", {{"code", "Receiver"}}}}}}}});

@@ -99,7 +99,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickRowOf(BatchTable(), 1));
         ASSERT_NO_FATAL_FAILURE(ClickRowOf(BatchTable(), 2));
         ASSERT_NO_FATAL_FAILURE(ClickShown("m_dhcpCheck"));
-        auto* prompt = BatchPage()->findChild<BatchPromptDlg*>();
+        auto* prompt = BatchPage()->NetworkTab().findChild<BatchPromptDlg*>();
         ASSERT_NE(prompt, nullptr);
         ASSERT_NO_FATAL_FAILURE(ClickShown("m_applyBtn"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return prompt->Text().startsWith(QStringLiteral("Set network completed!")); },
