@@ -46,18 +46,20 @@ protected:
         }
     }
 
-    // A run over `count` cameras whose logins are held, once all 13 workers are busy.
-    void StartWithLoginsHeld(int count)
+    // A run over `count` cameras that hold their `op`, once `busy` of them are in it.
+    void StartHolding(int count, fakesdk::Op op, size_t busy)
     {
         AddCameras(count);
         ASSERT_TRUE(SearchNow());
         for (fakesdk::Camera* camera : m_cameras) {
-            camera->Hold(fakesdk::Op::Login);
+            camera->Hold(op);
         }
         m_run.SetDeviceMap(SameSegmentMap());
         m_run.Start();
-        ASSERT_TRUE(fakesdk::WaitForCalls("Login", 13, 5s));
+        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(op), busy, 30s));
     }
+    // A run over `count` cameras whose logins are held, once all 13 workers are busy.
+    void StartWithLoginsHeld(int count) { StartHolding(count, fakesdk::Op::Login, 13); }
 
     void ReleaseLogins()
     {
@@ -276,14 +278,7 @@ TEST_F(LoginWorkersTest, StopCutsTheLoginsUnderWayBetweenRequestsAndHandsOutNoMo
 // and the DNS; the cameras count as connected, as after a failed refresh.
 TEST_F(LoginWorkersTest, StopCutsTheRefreshesUnderWayBetweenRequests)
 {
-    AddCameras(3);
-    ASSERT_TRUE(SearchNow());
-    for (fakesdk::Camera* camera : m_cameras) {
-        camera->Hold(fakesdk::Op::RefreshAll);
-    }
-    m_run.SetDeviceMap(SameSegmentMap());
-    m_run.Start();
-    ASSERT_TRUE(fakesdk::WaitForCalls("RefreshAll", 3, 30s));
+    ASSERT_NO_FATAL_FAILURE(StartHolding(3, fakesdk::Op::RefreshAll, 3));
     ASSERT_NO_FATAL_FAILURE(StopThenJoin([this] {
         for (fakesdk::Camera* camera : m_cameras) {
             camera->Release(fakesdk::Op::RefreshAll);
