@@ -135,6 +135,19 @@ public:
         }
         return Login();
     }
+    // RefreshAll, unless `stopAsked` returns true (asked on the calling
+    // thread before each of the refresh's requests): from then on nothing
+    // more is sent, the records keep what the reads not made would have
+    // changed, and the result is the code of the first read not made (the
+    // video standard's for a stop before the name). A device without steps
+    // of its own asks once.
+    virtual int RefreshAllUnlessStopped(std::function<bool()> stopAsked)
+    {
+        if (stopAsked && stopAsked()) {
+            return DEVICE_ERR_GET_VIDEO_FORMAT;
+        }
+        return RefreshAll();
+    }
 
 protected:
     ~IDevice() = default;

@@ -189,13 +189,7 @@ int ONVIFDevice::Login()
 
 int ONVIFDevice::LoginUnlessStopped(std::function<bool()> stopAsked)
 {
-    OperationLock operation(m_operationMutex);
-    struct Scope {
-        std::function<bool()>& slot;
-        ~Scope() { slot = nullptr; }
-    } scope{m_loginStopAsked};
-    m_loginStopAsked = std::move(stopAsked);
-    return Login();
+    return UnlessStopped(std::move(stopAsked), [this] { return Login(); });
 }
 
 int ONVIFDevice::RefreshCapabilities()
@@ -239,10 +233,18 @@ std::string ONVIFDevice::RefreshFirmwareVersion()
     return identity.firmwareVersion;
 }
 
+int ONVIFDevice::RefreshAllUnlessStopped(std::function<bool()> stopAsked)
+{
+    return UnlessStopped(std::move(stopAsked), [this] { return RefreshAll(); });
+}
+
 int ONVIFDevice::RefreshAll()
 {
     OperationLock operation(m_operationMutex);
+    // A read that a stop kept from going out changes nothing.
     std::string name = GetHostname();
+    if (name.empty() && StopAsked())
+        return DEVICE_ERR_GET_VIDEO_FORMAT;
     std::string firmware = GetFirmwareVersion();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -266,6 +268,8 @@ int ONVIFDevice::RefreshAll()
     // The reads fill a copy, which then replaces the cache whole: fields a
     // failing read did not reach keep their old values.
     int rc = GetNetworkInfo(&network.dhcp, &network.ip, &network.mask, &network.gateway);
+    if (rc != 0 && StopAsked())
+        return rc;
     if (rc == 0)
         rc = GetDNS(&network.dnsFromDhcp, &network.dns1, &network.dns2);
     std::lock_guard<std::mutex> lock(m_mutex);

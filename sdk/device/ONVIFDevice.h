@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 // One camera found by a search, worked on through its ONVIF services (and the
 // multicast address assignment while in multicast mode). How long each call
@@ -30,6 +31,7 @@ public:
 
     int Login() override;
     int LoginUnlessStopped(std::function<bool()> stopAsked) override;
+    int RefreshAllUnlessStopped(std::function<bool()> stopAsked) override;
     void SetDeviceServiceUrl(std::string url) override;
     bool IsLoggedIn() override { return m_loggedIn; }
     std::string GetIP() override;
@@ -103,7 +105,7 @@ private:
     template <class Client, class Call>
     int Ask(const std::string Access::*service, Call&& call, Account account = Account::Optional)
     {
-        if (m_loginStopAsked && m_loginStopAsked())
+        if (StopAsked())
             return kNotSent;
         Access access = Snapshot();
         const std::string& address = access.*service;
@@ -144,9 +146,23 @@ private:
     // held. Devices have their own and never wait for each other.
     std::recursive_mutex m_operationMutex;
     using OperationLock = std::lock_guard<std::recursive_mutex>;
-    // Set only while LoginUnlessStopped runs, under the operation lock: Ask
-    // sends nothing once it returns true, so the login stops between requests.
-    std::function<bool()> m_loginStopAsked;
+    // Set only while an operation given a stop runs (LoginUnlessStopped,
+    // RefreshAllUnlessStopped), under the operation lock: Ask sends nothing
+    // once it returns true, so the operation stops between its requests.
+    std::function<bool()> m_stopAsked;
+    bool StopAsked() const { return m_stopAsked && m_stopAsked(); }
+    // Runs `operation` under the operation lock with `stopAsked` as m_stopAsked.
+    template <class Operation>
+    int UnlessStopped(std::function<bool()> stopAsked, Operation&& operation)
+    {
+        OperationLock lock(m_operationMutex);
+        struct Scope {
+            std::function<bool()>& slot;
+            ~Scope() { slot = nullptr; }
+        } scope{m_stopAsked};
+        m_stopAsked = std::move(stopAsked);
+        return operation();
+    }
 
     std::mutex m_mutex; // guards every string and record below
     std::string m_userName;

@@ -41,8 +41,8 @@ bool KnownOperation(const std::string& op)
                                      // the stream layer
                                      "CreateStreamInterface", "ReleaseStreamInterface", "Open", "Play", "Stop",
                                      "SetPlayWindow",
-                                     // a device's steps inside UpgradeFirmwareUnlessStopped and Login
-                                     "StartFirmwareUpgrade", "WriteBackHostname",
+                                     // a device's steps inside UpgradeFirmwareUnlessStopped, Login and RefreshAll
+                                     "StartFirmwareUpgrade", "WriteBackHostname", "RefreshRead",
                                      // what a test writes in between, such as a worker's wait, idle wait or join
                                      "Wait", "Idle", "Joined"};
         for (int i = 0; i < kOpCount; ++i)

@@ -215,8 +215,23 @@ void FakeDevice::GetPassword(std::string& out)
     out = m_password;
 }
 
-int FakeDevice::RefreshAll()
+int FakeDevice::RefreshAll() { return RefreshAllUnlessStopped({}); }
+
+int FakeDevice::RefreshAllUnlessStopped(std::function<bool()> stopAsked)
 {
+    // As on the real device a stop is asked before each request: before the
+    // name's, which the logged RefreshAll with its latch and delay stands for,
+    // and before each later read, logged as RefreshRead with the read's name.
+    // A read not made changes nothing.
+    const auto stopped = [&stopAsked] { return stopAsked && stopAsked(); };
+    const auto read = [this, &stopped](Op op) {
+        if (stopped())
+            return false;
+        detail::Log(m_mac, "RefreshRead", OpName(op));
+        return true;
+    };
+    if (stopped())
+        return DEVICE_ERR_GET_VIDEO_FORMAT;
     if (int scripted = Enter(Op::RefreshAll))
         return scripted;
     // The same steps as the real device, each with its own scripted result.
@@ -228,6 +243,8 @@ int FakeDevice::RefreshAll()
         m_basicInfo.firmwareVersion = m_identityFirmware;
     }
     int format = 0;
+    if (!read(Op::GetVideoFormat))
+        return DEVICE_ERR_GET_VIDEO_FORMAT;
     if (int rc = ReadVideoFormat(m_camera.ScriptedResult(Op::GetVideoFormat), &format))
         return rc;
     {
@@ -236,10 +253,14 @@ int FakeDevice::RefreshAll()
             m_basicInfo.videoFormat = format == VIDEO_FORMAT_PAL ? "PAL" : "NTSC";
         network = m_network;
     }
+    if (!read(Op::GetNetworkInfo))
+        return DEVICE_ERR_GET_NETWORK;
     int rc = ReadNetwork(m_camera.ScriptedResult(Op::GetNetworkInfo), &network.dhcp, &network.ip, &network.mask,
                          &network.gateway);
     if (rc == 0)
-        rc = ReadDns(m_camera.ScriptedResult(Op::GetDNS), &network.dnsFromDhcp, &network.dns1, &network.dns2);
+        rc = read(Op::GetDNS)
+                 ? ReadDns(m_camera.ScriptedResult(Op::GetDNS), &network.dnsFromDhcp, &network.dns1, &network.dns2)
+                 : DEVICE_ERR_GET_DNS;
     std::lock_guard<std::mutex> lock(m_mutex);
     m_network = network;
     return rc;

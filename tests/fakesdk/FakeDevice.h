@@ -52,6 +52,7 @@ public:
     int SetNTP(bool fromDhcp, const char* server) override;
     int EnableDHCP(bool dhcp, const std::string& localIp) override;
     int RefreshAll() override;
+    int RefreshAllUnlessStopped(std::function<bool()> stopAsked) override;
     DeviceBasicInfo* GetBasicInfo() override;
     DeviceNetworkSettings* GetNetworkSettings() override;
     void SetMulticastMode(bool on) override;
@@ -79,7 +80,7 @@ private:
     int MayChangeNetwork(bool multicast, int scripted, int failure);
     void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
-    // The reads that RefreshAll also makes (without logging them again).
+    // The reads that RefreshAll also makes (logged as its RefreshRead steps).
     std::string ReadHostname(int scripted);
     int ReadVideoFormat(int scripted, int* format);
     int ReadNetwork(int scripted, bool* dhcp, std::string* ip, std::string* mask, std::string* gateway);

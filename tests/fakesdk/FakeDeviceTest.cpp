@@ -263,6 +263,44 @@ TEST_F(FakeDeviceTest, AStoppableLoginEndsBetweenItsRequestsAsTheRealDevice)
     }
 }
 
+// A refresh asks its stop before each request, as the real one, and a read
+// it did not make leaves the records alone.
+TEST_F(FakeDeviceTest, AStoppableRefreshEndsBetweenItsRequestsAsTheRealDevice)
+{
+    AddProtectedCamera();
+    const std::vector<std::string> all = {"RefreshAll", "RefreshRead GetVideoFormat", "RefreshRead GetNetworkInfo",
+                                          "RefreshRead GetDNS"};
+    const struct {
+        const char* what;
+        size_t stopAfterCalls; // the stop is asked once the log holds this many of this device's steps
+        int result;
+    } cases[] = {
+        {"stop asked before", 0, DEVICE_ERR_GET_VIDEO_FORMAT},
+        {"stop once the name is read", 1, DEVICE_ERR_GET_VIDEO_FORMAT},
+        {"stop once the video standard is read", 2, DEVICE_ERR_GET_NETWORK},
+        {"stop once the network is read", 3, DEVICE_ERR_GET_DNS},
+        {"no stop", 99, DEVICE_OK},
+    };
+    IDevice* device = DeviceOf(kMac);
+    device->SetUserName("admin");
+    device->SetPassword("secret");
+    ASSERT_EQ(DEVICE_OK, device->Login());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearCalls();
+        auto seen = [] {
+            std::vector<std::string> steps;
+            for (const Call& call : Calls())
+                if (call.object == kMac && (call.op == "RefreshAll" || call.op == "RefreshRead"))
+                    steps.push_back(call.args.empty() ? call.op : call.op + " " + call.args);
+            return steps;
+        };
+        EXPECT_EQ(c.result, device->RefreshAllUnlessStopped([&] { return seen().size() >= c.stopAfterCalls; }));
+        const size_t made = std::min(c.stopAfterCalls, all.size());
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(made)), seen());
+    }
+}
+
 // A test that stands in for the real pauses waits for the upload threads,
 // up to whatever each did after its upload.
 TEST_F(FakeDeviceTest, AnUploadThreadCountsOnceItHasEnded)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <ctime>
+#include <functional>
 #include <future>
 #include <numeric>
 
@@ -45,24 +46,46 @@ protected:
         }
     }
 
-    // A run over `count` cameras whose logins are held, once all 13 workers are busy.
-    void StartWithLoginsHeld(int count)
+    // A run over `count` cameras that hold their `op`, once `busy` of them are in it.
+    void StartHolding(int count, fakesdk::Op op, size_t busy)
     {
         AddCameras(count);
         ASSERT_TRUE(SearchNow());
         for (fakesdk::Camera* camera : m_cameras) {
-            camera->Hold(fakesdk::Op::Login);
+            camera->Hold(op);
         }
         m_run.SetDeviceMap(SameSegmentMap());
         m_run.Start();
-        ASSERT_TRUE(fakesdk::WaitForCalls("Login", 13, 5s));
+        ASSERT_TRUE(fakesdk::WaitForCalls(fakesdk::OpName(op), busy, 30s));
     }
+    // A run over `count` cameras whose logins are held, once all 13 workers are busy.
+    void StartWithLoginsHeld(int count) { StartHolding(count, fakesdk::Op::Login, 13); }
 
     void ReleaseLogins()
     {
         for (fakesdk::Camera* camera : m_cameras) {
             camera->Release(fakesdk::Op::Login);
         }
+    }
+
+    // Stops the run, lets `answer` release what the cameras hold, and waits
+    // for the run's end; should it hang on a held call, every call is let go
+    // before the join is waited for.
+    void StopThenJoin(const std::function<void()>& answer)
+    {
+        m_run.Stop();
+        answer();
+        std::future<void> joined = std::async(std::launch::async, [this] { m_run.JoinWithoutLimit(); });
+        struct LetGo {
+            std::vector<fakesdk::Camera*>& cameras;
+            ~LetGo()
+            {
+                for (fakesdk::Camera* camera : cameras) {
+                    camera->ReleaseAll();
+                }
+            }
+        } letGo{m_cameras};
+        ASSERT_EQ(joined.wait_for(30s), std::future_status::ready) << "the run waited for a camera after the stop";
     }
 
     // One whole run over the devices of the last search.
@@ -229,24 +252,9 @@ TEST_F(LoginWorkersTest, StopCutsTheLoginsUnderWayBetweenRequestsAndHandsOutNoMo
     for (fakesdk::Camera* camera : m_cameras) {
         camera->Hold(fakesdk::Op::RefreshAll);
     }
-    {
-        // The stop comes first, the answers right after: whenever the
-        // dispatcher wakes, the stop wins.
-        m_run.Stop();
-        ReleaseLogins();
-        std::future<void> joined = std::async(std::launch::async, [this] { m_run.JoinWithoutLimit(); });
-        // Should the run hang on a held call, it is let go before the join is waited for.
-        struct LetGo {
-            std::vector<fakesdk::Camera*>& cameras;
-            ~LetGo()
-            {
-                for (fakesdk::Camera* camera : cameras) {
-                    camera->ReleaseAll();
-                }
-            }
-        } letGo{m_cameras};
-        ASSERT_EQ(joined.wait_for(30s), std::future_status::ready) << "the run waited for a camera after the stop";
-    }
+    // The stop comes first, the answers right after: whenever the dispatcher
+    // wakes, the stop wins.
+    ASSERT_NO_FATAL_FAILURE(StopThenJoin([this] { ReleaseLogins(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(fakesdk::CountCalls("Login"), 13u);
@@ -263,6 +271,27 @@ TEST_F(LoginWorkersTest, StopCutsTheLoginsUnderWayBetweenRequestsAndHandsOutNoMo
     RunToEnd();
     EXPECT_EQ(g_connectedDevices.size(), 20u);
     EXPECT_EQ(fakesdk::CountCalls("WriteBackHostname"), 20u);
+}
+
+// A stop while the refreshes after the logins wait for the name: each ends
+// after that request without the reads of the video standard, the network
+// and the DNS; the cameras count as connected, as after a failed refresh.
+TEST_F(LoginWorkersTest, StopCutsTheRefreshesUnderWayBetweenRequests)
+{
+    ASSERT_NO_FATAL_FAILURE(StartHolding(3, fakesdk::Op::RefreshAll, 3));
+    ASSERT_NO_FATAL_FAILURE(StopThenJoin([this] {
+        for (fakesdk::Camera* camera : m_cameras) {
+            camera->Release(fakesdk::Op::RefreshAll);
+        }
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(fakesdk::CountCalls("RefreshRead"), 0u);
+    EXPECT_EQ(g_connectedDevices.size(), 3u);
+
+    // The stop was this run's: the next one refreshes in full.
+    RunToEnd();
+    EXPECT_EQ(fakesdk::CountCalls("RefreshRead"), 9u);
 }
 
 TEST_F(LoginWorkersTest, RunKeepsTheMapAndCredentialsItStartedWith)

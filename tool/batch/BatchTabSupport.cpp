@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <list>
+#include <utility>
 
 #include "BatchPromptDlg.h"
 #include "BatchWorker.h"
@@ -21,15 +22,18 @@ std::vector<IDevice*> CopySelection()
 
 BatchRun::~BatchRun() { End(); }
 
-void BatchRun::Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras)
+void BatchRun::Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras, std::function<void()> alsoOnStop)
 {
     End();
     m_stopAsked = false;
     m_pending = cameras;
     m_reportedAfterStop.clear();
-    m_workId = WorkInFlight::Instance().Begin([this, &worker] {
+    m_workId = WorkInFlight::Instance().Begin([this, &worker, alsoOnStop = std::move(alsoOnStop)] {
         m_stopAsked = true;
         worker.Stop();
+        if (alsoOnStop) {
+            alsoOnStop();
+        }
     });
 }
 
@@ -98,15 +102,24 @@ void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& fai
     std::cerr << std::endl;
 }
 
-bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptDlg& prompt,
-                 const std::vector<IDevice*>& failed, const BatchReportTexts& texts)
+bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool running, const std::function<void()>& reportStopped)
 {
     if (!worker.RunFinished()) {
         return false;
     }
     worker.JoinWithoutLimit(); // its run has returned
     const bool stopped = running && run.StopAsked();
-    if (stopped) {
+    if (stopped && reportStopped) {
+        reportStopped();
+    }
+    run.End();
+    return stopped;
+}
+
+bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptDlg& prompt,
+                 const std::vector<IDevice*>& failed, const BatchReportTexts& texts)
+{
+    return EndBatchRun(worker, run, running, [&] {
         running = false;
         // A camera the stop found under way was changed unless it failed.
         std::vector<IDevice*> changed;
@@ -116,7 +129,5 @@ bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptD
             }
         }
         ReportStoppedBatch(prompt, failed, changed, run.Unreached(), texts);
-    }
-    run.End();
-    return stopped;
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class BatchPromptDlg;
@@ -25,8 +26,9 @@ public:
     BatchRun& operator=(const BatchRun&) = delete;
     ~BatchRun();
 
-    // The batch of `cameras` has started on `worker`.
-    void Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras);
+    // The batch of `cameras` has started on `worker`. A stop asks the worker
+    // to end, then calls `alsoOnStop` (the tab's own side of a stop), if given.
+    void Begin(BatchWorker& worker, const std::vector<IDevice*>& cameras, std::function<void()> alsoOnStop = {});
     // One camera's result came in; false when it is none of the batch's
     // cameras still to report.
     bool Reported(IDevice* camera);
@@ -79,8 +81,11 @@ void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& fai
 
 // The tab's worker says a run has ended. For the notice of an earlier batch
 // than the one running now, nothing. Otherwise the worker is joined (its run
-// has returned), a batch that a Refresh or a close stopped is reported as
-// ReportStoppedBatch says, and the batch is no longer in flight. Returns
-// whether the batch was reported as stopped.
+// has returned), a batch that a Refresh or a close stopped while it was
+// running is reported by `reportStopped` (if given), and the batch is no
+// longer in flight. Returns whether the batch was reported as stopped.
+bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool running, const std::function<void()>& reportStopped);
+// The same for a tab with a prompt: a stopped batch is over, and the prompt
+// reports it as ReportStoppedBatch says.
 bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool& running, BatchPromptDlg& prompt,
                  const std::vector<IDevice*>& failed, const BatchReportTexts& texts);

@@ -10,7 +10,6 @@
 #include "ToolTimings.h"
 #include "UpgradeStopNotice.h"
 #include "UpgradeWaittingForm.h"
-#include "WorkInFlight.h"
 
 BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
 {
@@ -23,13 +22,13 @@ BatchUpgradeForm::BatchUpgradeForm(QWidget* parent) : BaseSettingTab(parent)
     connect(this, SIGNAL(SigUpgradeFinished(int, int, int)), this, SLOT(OnUpgradeFinished(int, int, int)),
             Qt::QueuedConnection);
     connect(this, SIGNAL(SigCameraChecked(IDevice*)), this, SLOT(OnCameraChecked(IDevice*)), Qt::QueuedConnection);
-    connect(this, &BatchUpgradeForm::SigBatchEnded, this, &BatchUpgradeForm::OnBatchEnded, Qt::QueuedConnection);
+    connect(&m_worker, &BatchWorker::SigRunEnded, this, &BatchUpgradeForm::OnBatchEnded, Qt::QueuedConnection);
 }
 
 BatchUpgradeForm::~BatchUpgradeForm()
 {
     m_worker.StopAndJoin();
-    EndWork();
+    m_run.End();
     delete m_waitForm;
     m_waitForm = nullptr;
 }
@@ -52,7 +51,7 @@ void BatchUpgradeForm::OnSelFileBtnClicked()
 
 void BatchUpgradeForm::OnUpgradeBtnClicked()
 {
-    if (m_batchRunning || m_workId != 0) {
+    if (m_batchRunning || m_run.InFlight()) {
         return; // the overlay covers the window until the summary
     }
     m_versions.clear();
@@ -93,8 +92,9 @@ void BatchUpgradeForm::OnUpgradeBtnClicked()
     batch.uploadCheck = timings.batchUpgradeUploadCheck;
     batch.installWait = timings.batchUpgradeInstallWait;
     m_batchRunning = true;
-    // A close asks the batch to stop and waits, off the GUI thread, for its end.
-    m_workId = WorkInFlight::Instance().Begin(m_stopNotice->Begin([this] { m_worker.Stop(); }));
+    // A close asks the batch to stop and waits, off the GUI thread, for its
+    // end; the overlay then tells whether an image is still going out.
+    m_run.Begin(m_worker, batch.cameras, m_stopNotice->Begin([] {}));
     m_worker.StartBatch([this, batch = std::move(batch)](BatchWorker& worker) { UpgradeDriver(batch, worker); });
 }
 
@@ -136,7 +136,6 @@ void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
     if (!stopped) {
         emit SigUpgradeFinished(success, failed, same);
     }
-    emit SigBatchEnded();
 }
 
 void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker)
@@ -224,14 +223,10 @@ void BatchUpgradeForm::OnUpgradeFinished(int nSuccessNum, int nFailedNum, int nS
     m_waitForm->Finish();
 }
 
-void BatchUpgradeForm::StopWorkers()
-{
-    StopBatch(m_worker, this, m_batchRunning, *m_waitForm);
-    EndWork();
-}
+void BatchUpgradeForm::StopWorkers() { StopBatch(m_worker, this, m_batchRunning, *m_waitForm, &m_run); }
 
-void BatchUpgradeForm::OnBatchEnded() { EndWork(); }
-
-void BatchUpgradeForm::EndWork() { WorkInFlight::Instance().EndHeld(m_workId); }
+// A stopped batch shows nothing more: its overlay stays until the search or
+// the close that stopped it takes it away.
+void BatchUpgradeForm::OnBatchEnded() { EndBatchRun(m_worker, m_run, m_batchRunning, {}); }
 
 void BatchUpgradeForm::UnloadDevice() { StopWorkers(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BaseSettingTab.h"
+#include "BatchTabSupport.h"
 #include "BatchWorker.h"
 #include "ITranslatorWidget.h"
 #include "ui_BatchUpgradeForm.h"
@@ -40,8 +41,6 @@ public:
 
 signals:
     void SigUpgradeFinished(int nSuccessNum, int nFailedNum, int nSameVersion);
-    // Emitted last by the driver thread, stopped or not.
-    void SigBatchEnded();
     // The version check reached the camera; it will restart.
     void SigCameraChecked(IDevice* device);
 
@@ -72,8 +71,6 @@ private:
 
     void UpgradeDriver(const Batch& batch, BatchWorker& worker);
     void UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker);
-    // The batch is no longer in flight (its driver has returned, or it was joined).
-    void EndWork();
     // False when the batch was stopped before it had checked every camera.
     bool CheckUpgradeResults(const Batch& batch, BatchWorker& worker, int& success, int& failed, int& same);
 
@@ -86,6 +83,6 @@ private:
     std::set<IDevice*> m_refusedUploads; // the cameras counted in m_failedUploads, under m_mutex
     std::map<IDevice*, std::string> m_versions;
     bool m_batchRunning = false;
-    int m_workId = 0;           // the batch in WorkInFlight, until its driver has returned
+    BatchRun m_run;             // the batch in flight, until its driver has returned
     BatchWorker m_worker{this}; // last, so that it is stopped before anything it reports to goes
 };

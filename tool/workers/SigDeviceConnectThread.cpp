@@ -31,10 +31,8 @@ void SigDeviceConnectThread::Run(IDevice* device, const LoginCredentials& creden
     if (ok) {
         device->SetConnectState(CONNECT_STATE_CONNECTED);
         device->SetMulticastMode(false);
-        // After a stop the refresh's requests would only hold it up.
-        if (!m_stopAsked || !m_stopAsked()) {
-            device->RefreshAll();
-        }
+        // A stop cuts the refresh between its requests, as the login.
+        device->RefreshAllUnlessStopped(m_stopAsked);
         version = device->GetFirmwareVersion();
     } else if (device != nullptr) {
         device->SetConnectState(CONNECT_STATE_FAILED);

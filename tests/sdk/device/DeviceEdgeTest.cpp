@@ -736,6 +736,38 @@ TEST_F(DeviceSimTest, LoginStopsBetweenItsRequests)
     }
 }
 
+// A refresh asked to stop sends nothing more from then on, and the records
+// keep what the reads it did not make would have changed.
+TEST_F(DeviceSimTest, RefreshAllStopsBetweenItsRequests)
+{
+    const Ops all = {"GetHostname", "GetVideoFormat", "GetNetworkInterfaces", "GetNetworkDefaultGateway", "GetDNS"};
+    const struct {
+        const char* what;
+        size_t stopAfter; // the stop is asked once the camera has had this many requests
+        int result;
+        size_t sent; // of `all`
+    } cases[] = {
+        {"stop asked before", 0, DEVICE_ERR_GET_VIDEO_FORMAT, 0},
+        {"stop once the name is read", 1, DEVICE_ERR_GET_VIDEO_FORMAT, 1},
+        {"stop once the video standard is read", 2, DEVICE_ERR_GET_NETWORK, 2},
+        // The interfaces and the gateway are one exchange.
+        {"stop once the network is read", 3, DEVICE_ERR_GET_DNS, 4},
+        {"no stop", 99, DEVICE_OK, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start({Camera(kIp, {{"hostname", "gate"}, {"video_format", "NTSC"}, {"dns", {"192.0.2.53"}}})});
+        DevicePtr d = LoggedIn(kIp);
+        ASSERT_EQ(d->RefreshAll(), DEVICE_OK);
+        Clear();
+        EXPECT_EQ(d->RefreshAllUnlessStopped([&] { return Operations().size() >= c.stopAfter; }), c.result);
+        EXPECT_EQ(Operations(), Ops(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.sent)));
+        EXPECT_EQ(d->GetBasicInfo()->hostname, "gate");
+        EXPECT_EQ(d->GetNetworkSettings()->mask, "255.255.255.0");
+        EXPECT_EQ(d->GetNetworkSettings()->dns1, "192.0.2.53");
+    }
+}
+
 TEST_F(DeviceSimTest, TwoThreadsShareOneDevice)
 {
     Start({Camera(kIp)});
