@@ -61,16 +61,17 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function
     FirmwareFile file;
     if (!file.Open(path))
         return DEVICE_ERR_UPLOAD_FILE;
-    // Told of the upgrade, the camera waits for an image: a stop asked by now
-    // must leave it untold.
+    // Told of the upgrade, the camera waits for an image: a stop asked by now,
+    // or while the connect to the camera is made, must leave it untold.
     if (stopAsked && stopAsked())
         return DEVICE_ERR_UPLOAD_FILE;
     std::string uploadUri;
     int64_t delayMs = 0;
     if (Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
+            client.SetStopCheck(stopAsked);
             return client.StartFirmwareUpgrade(at, &uploadUri, &delayMs);
         }) != 0)
-        return DEVICE_ERR_UPLOAD_URI;
+        return stopAsked && stopAsked() ? DEVICE_ERR_UPLOAD_FILE : DEVICE_ERR_UPLOAD_URI;
     // A stop during the camera's requested delay sends nothing more.
     if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
         return DEVICE_ERR_UPLOAD_FILE;

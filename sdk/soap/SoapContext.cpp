@@ -63,10 +63,16 @@ size_t DeadlineRecv(struct soap* ctx, char* buffer, size_t length)
     return n;
 }
 
-// gSOAP's send, under the same deadline.
+// gSOAP's send, under the same deadline. Every byte of a request goes out
+// through it, the first only once the connect is done.
 int DeadlineSend(struct soap* ctx, const char* data, size_t length)
 {
     ContextState* state = StateOf(ctx);
+    if (!state->begunSending) {
+        if (state->stopAsked && state->stopAsked())
+            return SOAP_USER_ERROR;
+        state->begunSending = true;
+    }
     int timeout = 0;
     if (!StallLimit(*state, state->sendTimeout, &timeout))
         return SOAP_EOF;
@@ -421,6 +427,7 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
         state->ready.clear();
         state->chunked = false;
         state->chunkRest.clear();
+        state->begunSending = false;
         state->sendTimeout = sendTimeout;
         state->receiveTimeout = receiveTimeout;
         state->hasDeadline = bounded;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orv::soap {
@@ -34,6 +35,11 @@ struct ContextState {
     // The per-stall time-outs of the current exchange, in seconds.
     int sendTimeout = 0;
     int receiveTimeout = 0;
+    // Asked after the connect, before the first byte of a request goes out:
+    // true fails the request with nothing sent. Empty: never asked.
+    std::function<bool()> stopAsked;
+    // Whether the current request has begun to go out.
+    bool begunSending = false;
     // gSOAP's own socket send and receive, which the deadline wraps.
     int (*send)(struct soap*, const char*, size_t) = nullptr;
     size_t (*recv)(struct soap*, char*, size_t) = nullptr;
@@ -114,6 +120,10 @@ public:
 
     void SetUserName(std::string userName) { m_userName = std::move(userName); }
     void SetPassword(std::string password) { m_password = std::move(password); }
+    // A request whose connect outlasts a stop must not reach the camera: the
+    // check is asked on the calling thread once connected, before each
+    // request's first byte.
+    void SetStopCheck(std::function<bool()> stopAsked) { m_state.stopAsked = std::move(stopAsked); }
 
     void Prepare(const char* endpoint, int connectTimeout, int sendTimeout, int receiveTimeout)
     {
