@@ -104,7 +104,7 @@ void ReportStoppedBatch(BatchPromptDlg& prompt, const std::vector<IDevice*>& fai
 
 bool EndBatchRun(BatchWorker& worker, BatchRun& run, bool running, const std::function<void()>& reportStopped)
 {
-    if (!worker.RunFinished()) {
+    if (!worker.RunEnded()) {
         return false;
     }
     worker.JoinWithoutLimit(); // its run has returned

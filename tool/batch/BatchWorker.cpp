@@ -35,7 +35,7 @@ void BatchWorker::Run()
 
 void BatchWorker::WakeForStop() { m_wake.notify_all(); }
 
-void BatchWorker::RunReturned() { emit SigRunEnded(); }
+void BatchWorker::OnRunEnded() { emit SigRunEnded(); }
 
 bool BatchWorker::StopRequested() const
 {

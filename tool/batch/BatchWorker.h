@@ -39,7 +39,7 @@ protected:
     void Restart();
     void Run() override;
     void WakeForStop() override;
-    void RunReturned() override;
+    void OnRunEnded() override;
 
 private:
     std::function<void(BatchWorker&)> m_body;

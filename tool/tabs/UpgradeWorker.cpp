@@ -32,7 +32,6 @@ void UpgradeWorker::Begin(IDevice* device, const QString& filePath)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = false;
-        m_runEnded = false;
     }
     Launch();
 }
@@ -78,19 +77,13 @@ void UpgradeWorker::Run()
     if (!verdict.isEmpty() && !StopAsked()) {
         m_report(verdict);
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_runEnded = true;
-    }
+}
+
+void UpgradeWorker::OnRunEnded()
+{
     if (m_ended) {
         m_ended();
     }
-}
-
-bool UpgradeWorker::RunEnded() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_runEnded;
 }
 
 void UpgradeWorker::WakeForStop() { m_condition.notify_all(); }

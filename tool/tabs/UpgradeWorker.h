@@ -33,9 +33,6 @@ public:
     // Asks the run to end and waits for it: at once during the install wait,
     // after the upload while the SDK still transfers.
     void StopAndWait();
-    // True once the current run has returned from its work (it may still be
-    // joinable for a moment).
-    bool RunEnded() const;
     // The camera of the current or last run.
     IDevice* Device() const { return m_device; }
 
@@ -43,6 +40,8 @@ public:
 
 protected:
     void WakeForStop() override;
+    // Tells the tab once the run has returned, so that RunEnded holds by then.
+    void OnRunEnded() override;
 
 private:
     // Sleeps the install wait unless a stop comes first; true when stopped.
@@ -55,5 +54,4 @@ private:
     IDevice* m_device = nullptr;
     std::wstring m_path;
     std::condition_variable m_condition;
-    bool m_runEnded = true; // under m_mutex
 };

@@ -39,7 +39,7 @@ void BaseThread::JoinWithoutLimit()
 
 bool BaseThread::IsActive() const { return m_thread.joinable(); }
 
-bool BaseThread::RunFinished() const
+bool BaseThread::RunEnded() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_finished;
@@ -59,7 +59,7 @@ void BaseThread::Launch()
             m_finished = true;
             m_finishedCondition.notify_all();
         }
-        RunReturned();
+        OnRunEnded();
     });
 }
 

@@ -28,7 +28,7 @@ public:
     // True from the start of a thread until it has been joined.
     bool IsActive() const;
     // The last Run has returned (or none ran): a join waits for nothing.
-    bool RunFinished() const;
+    bool RunEnded() const;
 
 protected:
     // Starts Run on a new thread; the caller has joined the previous one.
@@ -40,7 +40,7 @@ protected:
     // Under m_mutex: true, and the request consumed, when a stop was asked for.
     bool ConsumeStopLocked();
     // On the thread, once Run has returned: the last thing it does.
-    virtual void RunReturned() {}
+    virtual void OnRunEnded() {}
 
     std::thread m_thread;
     mutable std::mutex m_mutex;
