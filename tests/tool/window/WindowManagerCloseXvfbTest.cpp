@@ -139,12 +139,13 @@ TEST_P(CloseUnderTheTip, IsCarriedOutOnceTheTipHasGone)
     AccountManager::GetInstance()->WriteAccount("admin", "secret");
     AccountManager::ReleaseInstance();
     fakesdk::AddCamera(CameraNumber(0));
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login") > 0; }, 10000));
+    // Set before the window starts its workers, which read the timings.
     ToolTimings timings = CurrentToolTimings();
     timings.messageBoxClose = 3s; // the tip goes by itself
     SetToolTimings(timings);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login") > 0; }, 10000));
     Click("m_batchSetBtn");
     ASSERT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 5000));
     auto* all = ShownChild<QCheckBox>(*m_window, "m_selectCheckBox");
