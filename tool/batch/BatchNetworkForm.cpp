@@ -2,10 +2,12 @@
 
 #include "AddressPool.h"
 #include "AddressRules.h"
+#include "AddressesInUse.h"
 #include "BatchTabSupport.h"
 #include "ConfigManager.h"
 #include "DeviceSelection.h"
 #include "IDevice.h"
+#include "IOrvandelCameraSDK.h"
 #include "SettingTabManager.h"
 #include "TipDlg.h"
 #include "ToolTimings.h"
@@ -79,7 +81,7 @@ void BatchNetworkForm::OnApplyBtnClicked()
     }
     batch.dhcp = m_ui.m_dhcpCheck->isChecked();
     if (!batch.dhcp) {
-        if (!CheckInputs() || !BuildIPPool()) {
+        if (!CheckInputs() || !BuildIPPool(batch.localIp)) {
             return;
         }
         batch.mask = m_mask;
@@ -146,7 +148,7 @@ bool BatchNetworkForm::CheckAddresses()
     return false;
 }
 
-bool BatchNetworkForm::BuildIPPool()
+bool BatchNetworkForm::BuildIPPool(const std::string& localIp)
 {
     m_ipPool.clear();
     AddressPool pool(IPToNumber(ToUtf8(m_ui.m_ipRangeStart->text())), IPToNumber(ToUtf8(m_ui.m_ipRangeEnd->text())));
@@ -156,7 +158,10 @@ bool BatchNetworkForm::BuildIPPool()
         return false;
     }
     // Addresses of the selected cameras stay free: they are all changed.
-    pool.Exclude(*DeviceSelection::GetInstance()->RefreshOtherDevices());
+    const std::list<IDevice*> selected = DeviceSelection::GetInstance()->Devices();
+    IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
+    pool.Exclude(AddressesInUse(sdk == nullptr ? nullptr : sdk->GetDeviceManager(),
+                                std::set<IDevice*>(selected.begin(), selected.end()), localIp));
     if (pool.FreeCount() < static_cast<std::uint64_t>(count)) {
         ShowTip(tr("The IP range contains some IP that conflicts with IP of device existed !"));
         return false;

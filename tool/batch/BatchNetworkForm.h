@@ -46,7 +46,7 @@ protected:
 private:
     bool CheckInputs();
     bool CheckAddresses();
-    bool BuildIPPool();
+    bool BuildIPPool(const std::string& localIp);
     void ShowTip(const QString& text);
     BatchReportTexts ReportTexts() const;
 

@@ -205,6 +205,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
     struct Case {
         const char* name;
         std::vector<std::string> cameraIps; // every camera's address
+        std::set<int> otherSubnet;          // the cameras found on another subnet
         int selected;                       // cameras 0 to selected-1 are selected
         const char* from;
         const char* to;
@@ -213,6 +214,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
     } const cases[] = {
         {"reversed range",
          {"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.4", "198.51.100.5"},
+         {},
          5,
          "192.0.2.20",
          "192.0.2.10",
@@ -220,6 +222,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
          {"192.0.2.10", "192.0.2.11", "192.0.2.12", "192.0.2.13", "192.0.2.14"}},
         {"one address too few",
          {"198.51.100.1", "198.51.100.2", "198.51.100.3"},
+         {},
          3,
          "192.0.2.10",
          "192.0.2.11",
@@ -227,6 +230,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
          {}},
         {"exact range with an unselected camera in it",
          {"198.51.100.1", "198.51.100.2", "192.0.2.11"},
+         {},
          2,
          "192.0.2.10",
          "192.0.2.11",
@@ -234,6 +238,7 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
          {}},
         {"an unselected camera's address is skipped",
          {"198.51.100.1", "198.51.100.2", "192.0.2.11"},
+         {},
          2,
          "192.0.2.10",
          "192.0.2.12",
@@ -241,6 +246,32 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
          {"192.0.2.10", "192.0.2.12"}},
         {"a selected camera's own address is kept",
          {"192.0.2.11", "198.51.100.2"},
+         {},
+         2,
+         "192.0.2.10",
+         "192.0.2.11",
+         "",
+         {"192.0.2.10", "192.0.2.11"}},
+        // A camera on another subnet holds its address as one on this subnet does.
+        {"exact range with an unselected camera of another subnet in it",
+         {"198.51.100.1", "198.51.100.2", "192.0.2.11"},
+         {2},
+         2,
+         "192.0.2.10",
+         "192.0.2.11",
+         kConflict,
+         {}},
+        {"an unselected camera of another subnet is skipped",
+         {"198.51.100.1", "198.51.100.2", "192.0.2.11"},
+         {2},
+         2,
+         "192.0.2.10",
+         "192.0.2.12",
+         "",
+         {"192.0.2.10", "192.0.2.12"}},
+        {"a selected camera of another subnet keeps its own address too",
+         {"192.0.2.11", "198.51.100.2"},
+         {0},
          2,
          "192.0.2.10",
          "192.0.2.11",
@@ -250,19 +281,23 @@ TEST_F(BatchNetworkTest, AddressPoolRules)
         // own bound there is covered by AddressPoolTest).
         {"nothing from 255.255.254.0 up",
          {"198.51.100.1", "198.51.100.2", "198.51.100.3", "198.51.100.4", "198.51.100.5", "198.51.100.6"},
+         {},
          6,
          "255.255.253.250",
          "255.255.255.255",
          kBadStart,
          {}},
-        {"the whole address space", {"198.51.100.1", "0.0.0.0"}, 1, "0.0.0.0", "255.255.255.255", kBadStart, {}},
+        {"the whole address space", {"198.51.100.1", "0.0.0.0"}, {}, 1, "0.0.0.0", "255.255.255.255", kBadStart, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fakesdk::Reset();
         ConfigManager::GetInstance()->SetLocalIP(kLocalIp);
         const int count = static_cast<int>(c.cameraIps.size());
-        AddCameras(count, [&](int i, fakesdk::CameraSpec& spec) { spec.network.ip = c.cameraIps[i]; });
+        AddCameras(count, [&](int i, fakesdk::CameraSpec& spec) {
+            spec.network.ip = c.cameraIps[i];
+            spec.sameSegment = c.otherSubnet.count(i) == 0;
+        });
         if (m_page == nullptr) {
             ASSERT_NO_FATAL_FAILURE(OpenPage());
         }

@@ -14,6 +14,7 @@
 #include "ComboKeys.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
+#include "ShownInput.h"
 #include "TipRecorder.h"
 #include "WindowProbe.h"
 
@@ -71,21 +72,8 @@ protected:
         const QRect cell = table->visualRect(table->model()->index(items.first()->row(), 2));
         QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
-    void ClickShown(const char* button)
-    {
-        QAbstractButton* shown = ShownChild<QAbstractButton>(*m_window, button);
-        ASSERT_NE(shown, nullptr) << button;
-        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, QPoint(10, shown->height() / 2));
-    }
-    void TypeShown(const char* edit, const QString& text)
-    {
-        QLineEdit* line = ShownChild<QLineEdit>(*m_window, edit);
-        ASSERT_NE(line, nullptr) << edit;
-        QTest::mouseClick(line, Qt::LeftButton);
-        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(line, Qt::Key_Delete);
-        QTest::keyClicks(line, text);
-    }
+    void ClickShown(const char* button) { ::ClickShown(*m_window, button); }
+    void TypeShown(const char* edit, const QString& text) { ::TypeShown(*m_window, edit, text); }
     QString ShownText(const char* edit)
     {
         QLineEdit* line = ShownChild<QLineEdit>(*m_window, edit);
