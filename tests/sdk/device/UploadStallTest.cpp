@@ -25,6 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
+using namespace std::chrono_literals;
 
 constexpr size_t kMB = 1024 * 1024;
 // Far more than the socket buffers of both ends hold, so that a camera that
@@ -39,10 +40,10 @@ constexpr auto kStallerGivesUp = seconds(120);
 struct Pace {
     const char* what;
     size_t imageBytes;
-    int cameraBuffer;     // its receive buffer, or kSystemBuffer
-    size_t readFirst;     // bytes of the image read at once
-    seconds slowFor;      // then slowBytes a second for this long
-    size_t slowBytes;     //
+    int cameraBuffer; // its receive buffer, or kSystemBuffer
+    size_t readFirst; // bytes of the image read at once
+    seconds slowFor;  // then slowBytes a second for this long
+    size_t slowBytes;
     bool stallsAfter;     // then nothing until the uploader gives up
     seconds answersAfter; // then the rest, and the answer after this (a camera flashing first)
     int result;
@@ -178,28 +179,30 @@ TEST_P(UploadPace, OnlyAnImageThatStandsStillFails)
     EXPECT_FALSE(camera.GaveUp()) << "the upload waited for the stalled camera to let go";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cameras, UploadPace,
-                         testing::Values(Pace{"ReadsNothing", kLargeImage, kSmallBuffer, 0, seconds(0), 0, true,
-                                              seconds(0), FirmwareUploader::kUploadTransferFailed},
-                                         Pace{"ReadsThenStops", kLargeImage, kSmallBuffer, kMB, seconds(0), 0, true,
-                                              seconds(0), FirmwareUploader::kUploadTransferFailed},
-                                         // Slower than the stall limit in all, but never still that long.
-                                         Pace{"ReadsSlowly", kLargeImage, kSmallBuffer, 0,
-                                              seconds(FirmwareUploader::kStallTimeoutSeconds + 10), 16 * 1024, false,
-                                              seconds(0), FirmwareUploader::kUploadOk},
-                                         // The whole image fits in the buffers of the two sockets.
-                                         Pace{"SmallImageReadsNothing", 512 * 1024, kSystemBuffer, 0, seconds(0), 0,
-                                              true, seconds(0), FirmwareUploader::kUploadTransferFailed},
-                                         // Its last 2 MB fit in the camera's socket, which has grown while it read.
-                                         Pace{"StopsBeforeItsLast2MB", 24 * kMB, kSystemBuffer, 22 * kMB, seconds(0), 0,
-                                              true, seconds(0), FirmwareUploader::kUploadTransferFailed},
-                                         Pace{"ReadsItsLast2MBSlowly", 24 * kMB, kSystemBuffer, 22 * kMB,
-                                              seconds(FirmwareUploader::kStallTimeoutSeconds + 30), 64 * 1024, false,
-                                              seconds(0), FirmwareUploader::kUploadOk},
-                                         // All of it taken at once, then longer than the stall limit before the answer.
-                                         Pace{"FlashesBeforeItAnswers", 24 * kMB, kSystemBuffer, 24 * kMB, seconds(0),
-                                              0, false, seconds(FirmwareUploader::kStallTimeoutSeconds + 10),
-                                              FirmwareUploader::kUploadOk}),
+constexpr int kFailed = FirmwareUploader::kUploadTransferFailed;
+constexpr int kOk = FirmwareUploader::kUploadOk;
+constexpr seconds kLimit(FirmwareUploader::kStallTimeoutSeconds);
+constexpr seconds kNone(0);
+
+// clang-format off
+const Pace kPaces[] = {
+    // what                    image        camera buffer  read first slowly for    a second   stalls answers after result
+    {"ReadsNothing",           kLargeImage, kSmallBuffer,  0,         kNone,        0,         true,  kNone,        kFailed},
+    {"ReadsThenStops",         kLargeImage, kSmallBuffer,  kMB,       kNone,        0,         true,  kNone,        kFailed},
+    // Slower than the stall limit in all, but never still that long.
+    {"ReadsSlowly",            kLargeImage, kSmallBuffer,  0,         kLimit + 10s, 16 * 1024, false, kNone,        kOk},
+    // The whole image fits in the buffers of the two sockets.
+    {"SmallImageReadsNothing", 512 * 1024,  kSystemBuffer, 0,         kNone,        0,         true,  kNone,        kFailed},
+    // Its last 2 MB fit in the camera's socket, which has grown while it read.
+    {"StopsBeforeItsLast2MB",  24 * kMB,    kSystemBuffer, 22 * kMB,  kNone,        0,         true,  kNone,        kFailed},
+    // It reads them out of its socket slowly: only the window it advertises shows it.
+    {"ReadsItsLast2MBSlowly",  24 * kMB,    kSystemBuffer, 22 * kMB,  kLimit + 30s, 64 * 1024, false, kNone,        kOk},
+    // All of it taken at once, then longer than the stall limit before the answer.
+    {"FlashesBeforeItAnswers", 24 * kMB,    kSystemBuffer, 24 * kMB,  kNone,        0,         false, kLimit + 10s, kOk},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cameras, UploadPace, testing::ValuesIn(kPaces),
                          [](const testing::TestParamInfo<Pace>& info) { return std::string(info.param.what); });
 
 } // namespace
