@@ -10,7 +10,7 @@ struct SocketIntake {
     uint64_t acked = 0;   // bytes the peer acknowledged
     uint64_t queued = 0;  // bytes written here that it has not
     int64_t window = -1;  // its advertised receive window, -1 when the kernel does not say
-    uint32_t segment = 0; // the largest segment sent to it
+    uint32_t segment = 0; // the segment size sent to it
 };
 
 // False when fd is no TCP socket the kernel reports on.
