@@ -1,6 +1,8 @@
 #include "FirmwareUploader.h"
 
 #include "FirmwareFile.h"
+#include "SocketIntake.h"
+#include "StallWatch.h"
 #include "UploadCursor.h"
 
 #include <curl/curl.h>
@@ -9,31 +11,55 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 // The camera's answer is of no use to us and must not reach standard output.
 size_t DropAnswer(char*, size_t size, size_t count, void*) { return size * count; }
 
-// When the image last moved: a transfer whose image stands still for the stall
-// limit is given up, while one that moves, however slowly, keeps its deadline.
-struct StallWatch {
-    using Clock = std::chrono::steady_clock;
-    curl_off_t sent = 0;
-    Clock::time_point since = Clock::now();
+// How often an idle connection asks the camera for its window, so that bytes
+// it reads from its socket's buffer count within the stall limit.
+constexpr int kProbeSeconds = 5;
+
+// A transfer whose image the camera stops taking for the stall limit is given
+// up, while one it takes, however slowly, keeps its deadline.
+struct TransferWatch {
+    StallWatch stall;
+    // libcurl tells no socket while the transfer runs: those it opened and
+    // has not closed yet. Once connected, that is the connection's alone.
+    std::vector<curl_socket_t> open;
 };
 
 // libcurl calls it often while bytes move and about once a second when none do.
 int AbortWhenStalled(void* data, curl_off_t, curl_off_t, curl_off_t toSend, curl_off_t sent)
 {
-    auto* watch = static_cast<StallWatch*>(data);
+    auto* watch = static_cast<TransferWatch*>(data);
     const StallWatch::Clock::time_point now = StallWatch::Clock::now();
-    if (sent != watch->sent || (toSend > 0 && sent >= toSend)) {
-        watch->sent = sent;
-        watch->since = now;
-        return 0;
-    }
-    return now - watch->since >= std::chrono::seconds(FirmwareUploader::kStallTimeoutSeconds) ? 1 : 0;
+    SocketIntake intake;
+    const bool known = watch->open.size() == 1 && ReadSocketIntake(watch->open.front(), &intake);
+    watch->stall.Update(sent, toSend, known ? &intake : nullptr, now);
+    return watch->stall.Stalled(now, std::chrono::seconds(FirmwareUploader::kStallTimeoutSeconds)) ? 1 : 0;
+}
+
+int WatchSocket(void* data, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose != CURLSOCKTYPE_IPCXN)
+        return CURL_SOCKOPT_OK;
+    static_cast<TransferWatch*>(data)->open.push_back(socket);
+    // Without the probes the stall limit still holds; a camera reading its
+    // buffer slowly could be cut off.
+    (void)ProbeWhileIdle(socket, kProbeSeconds, FirmwareUploader::kTransferTimeoutSeconds);
+    return CURL_SOCKOPT_OK;
+}
+
+int CloseSocket(void* data, curl_socket_t socket)
+{
+    std::vector<curl_socket_t>& open = static_cast<TransferWatch*>(data)->open;
+    open.erase(std::remove(open.begin(), open.end(), socket), open.end());
+    return close(socket);
 }
 
 struct EasyDeleter {
@@ -77,8 +103,10 @@ int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& f
     if (!file.handle() || file.length() <= 0)
         return kUploadNoFile; // a 0-byte upload is never a success
 
-    // The header list must outlive the handle: declared first, freed last.
+    // The header list and the watch must outlive the handle (which closes
+    // its connection last): declared first, freed last.
     std::unique_ptr<curl_slist, ListDeleter> headers;
+    TransferWatch watch{StallWatch(StallWatch::Clock::now()), {}};
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)
         return kUploadNoHandle;
@@ -97,11 +125,13 @@ int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& f
     cursor.file = file.handle();
     cursor.left = file.length();
 
-    StallWatch stall;
-
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, AbortWhenStalled);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &stall);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTFUNCTION, WatchSocket);
+    curl_easy_setopt(h, CURLOPT_SOCKOPTDATA, &watch);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &watch);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_URL, url.c_str());
     curl_easy_setopt(h, CURLOPT_POST, 1L);

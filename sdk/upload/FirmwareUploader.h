@@ -29,9 +29,10 @@ public:
 
     // Seconds the whole transfer may take.
     static constexpr long kTransferTimeoutSeconds = 300;
-    // Seconds the image may stop going out (a camera that reads nothing, or
-    // never accepts the connection) before the upload fails as one past its
-    // deadline does. Once all of it is out, the answer keeps the deadline.
+    // Seconds the camera may take no more of the image (it reads nothing,
+    // leaves the rest unread in its socket's buffer, or never accepts the
+    // connection) before the upload fails as one past its deadline does.
+    // Once it has taken all of it, the wait for its answer keeps the deadline.
     static constexpr long kStallTimeoutSeconds = 30;
 
     // The wait before an upload for a camera that asks for askedMs: none when

@@ -1,6 +1,8 @@
 // The real uploader against cameras that take the image at different paces:
 // one that stops reading fails once nothing has moved for the stall limit,
-// one that reads slowly keeps going past it.
+// one that reads slowly keeps going past it. Bytes the camera's socket holds
+// unread are not taken: with the system's own buffers a small image, or the
+// last megabytes of a large one, fit there whole.
 #include "FirmwareFile.h"
 #include "FirmwareUploader.h"
 
@@ -23,20 +25,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::seconds;
+using namespace std::chrono_literals;
 
+constexpr size_t kMB = 1024 * 1024;
 // Far more than the socket buffers of both ends hold, so that a camera that
 // stops reading stops the image.
-constexpr size_t kImageBytes = 16 * 1024 * 1024;
-constexpr int kCameraBuffer = 64 * 1024;
+constexpr size_t kLargeImage = 16 * kMB;
+constexpr int kSmallBuffer = 64 * 1024;
+constexpr int kSystemBuffer = 0;
 // A camera that stalls lets go after this, so that an uploader without a stall
 // limit ends the case with a success instead of its 300 s deadline.
 constexpr auto kStallerGivesUp = seconds(120);
 
 struct Pace {
     const char* what;
+    size_t imageBytes;
+    int cameraBuffer; // its receive buffer, or kSystemBuffer
     size_t readFirst; // bytes of the image read at once
-    seconds slowFor;  // then 16 KB a second for this long
-    bool stallsAfter; // then nothing until the uploader gives up
+    seconds slowFor;  // then slowBytes a second for this long
+    size_t slowBytes;
+    bool stallsAfter;     // then nothing until the uploader gives up
+    seconds answersAfter; // then the rest, and the answer after this (a camera flashing first)
     int result;
 };
 
@@ -48,7 +57,8 @@ public:
     explicit PacedCamera(const Pace& pace) : m_pace(pace)
     {
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &kCameraBuffer, sizeof kCameraBuffer);
+        if (pace.cameraBuffer != kSystemBuffer)
+            setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &pace.cameraBuffer, sizeof pace.cameraBuffer);
         sockaddr_in at{};
         at.sin_family = AF_INET;
         at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -83,7 +93,7 @@ private:
         ASSERT_GE(peer, 0);
         ReadUpTo(peer, m_pace.readFirst);
         const Clock::time_point slowEnd = Clock::now() + m_pace.slowFor;
-        while (Clock::now() < slowEnd && ReadUpTo(peer, 16 * 1024)) {
+        while (Clock::now() < slowEnd && ReadUpTo(peer, m_pace.slowBytes)) {
             std::this_thread::sleep_for(seconds(1)); // the camera's pace, not a wait for an event
         }
         if (m_pace.stallsAfter) {
@@ -92,6 +102,10 @@ private:
         }
         // The rest of the image, then the answer.
         while (ReadUpTo(peer, SIZE_MAX)) {}
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, m_pace.answersAfter, [this] { return m_uploaderReturned; });
+        }
         const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)send(peer, answer, sizeof answer - 1, MSG_NOSIGNAL);
         close(peer);
@@ -125,7 +139,7 @@ private:
         }
         m_received += n;
     }
-    bool Complete() const { return m_received != SIZE_MAX && m_headerEnd != 0 && m_received >= kImageBytes; }
+    bool Complete() const { return m_received != SIZE_MAX && m_headerEnd != 0 && m_received >= m_pace.imageBytes; }
 
     const Pace m_pace;
     int m_listener = -1;
@@ -147,7 +161,7 @@ TEST_P(UploadPace, OnlyAnImageThatStandsStillFails)
     const Pace& pace = GetParam();
     const std::string path = testing::TempDir() + std::to_string(getpid()) + "-stall-image.bin";
     {
-        std::string image(kImageBytes, '\0');
+        std::string image(pace.imageBytes, '\0');
         for (size_t i = 0; i < image.size(); ++i)
             image[i] = static_cast<char>(i * 13);
         std::ofstream(path, std::ios::binary) << image;
@@ -165,13 +179,30 @@ TEST_P(UploadPace, OnlyAnImageThatStandsStillFails)
     EXPECT_FALSE(camera.GaveUp()) << "the upload waited for the stalled camera to let go";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cameras, UploadPace,
-    testing::Values(Pace{"ReadsNothing", 0, seconds(0), true, FirmwareUploader::kUploadTransferFailed},
-                    Pace{"ReadsThenStops", 1024 * 1024, seconds(0), true, FirmwareUploader::kUploadTransferFailed},
-                    // Slower than the stall limit in all, but never still that long.
-                    Pace{"ReadsSlowly", 0, seconds(FirmwareUploader::kStallTimeoutSeconds + 10), false,
-                         FirmwareUploader::kUploadOk}),
-    [](const testing::TestParamInfo<Pace>& info) { return std::string(info.param.what); });
+constexpr int kFailed = FirmwareUploader::kUploadTransferFailed;
+constexpr int kOk = FirmwareUploader::kUploadOk;
+constexpr seconds kLimit(FirmwareUploader::kStallTimeoutSeconds);
+constexpr seconds kNone(0);
+
+// clang-format off
+const Pace kPaces[] = {
+    // what                    image        camera buffer  read first slowly for    a second   stalls answers after result
+    {"ReadsNothing",           kLargeImage, kSmallBuffer,  0,         kNone,        0,         true,  kNone,        kFailed},
+    {"ReadsThenStops",         kLargeImage, kSmallBuffer,  kMB,       kNone,        0,         true,  kNone,        kFailed},
+    // Slower than the stall limit in all, but never still that long.
+    {"ReadsSlowly",            kLargeImage, kSmallBuffer,  0,         kLimit + 10s, 16 * 1024, false, kNone,        kOk},
+    // The whole image fits in the buffers of the two sockets.
+    {"SmallImageReadsNothing", 512 * 1024,  kSystemBuffer, 0,         kNone,        0,         true,  kNone,        kFailed},
+    // Its last 2 MB fit in the camera's socket, which has grown while it read.
+    {"StopsBeforeItsLast2MB",  24 * kMB,    kSystemBuffer, 22 * kMB,  kNone,        0,         true,  kNone,        kFailed},
+    // It reads them out of its socket slowly: only the window it advertises shows it.
+    {"ReadsItsLast2MBSlowly",  24 * kMB,    kSystemBuffer, 22 * kMB,  kLimit + 30s, 64 * 1024, false, kNone,        kOk},
+    // All of it taken at once, then longer than the stall limit before the answer.
+    {"FlashesBeforeItAnswers", 24 * kMB,    kSystemBuffer, 24 * kMB,  kNone,        0,         false, kLimit + 10s, kOk},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cameras, UploadPace, testing::ValuesIn(kPaces),
+                         [](const testing::TestParamInfo<Pace>& info) { return std::string(info.param.what); });
 
 } // namespace
