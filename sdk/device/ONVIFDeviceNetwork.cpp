@@ -1,6 +1,7 @@
 // Network interface, default gateway, DNS, time zone and NTP of the camera.
 #include "ONVIFDevice.h"
 
+#include "CameraInterface.h"
 #include "OnvifDeviceClient.h"
 #include "ServiceUrl.h"
 
@@ -76,18 +77,20 @@ int ONVIFDevice::GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, 
 {
     OperationLock operation(m_operationMutex);
     bool answered = false;
-    int rc = Ask<OnvifDeviceClient>(&Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at) {
-        std::vector<NetworkInterfaceRecord> interfaces;
-        answered = client.GetNetworkInterfaces(at, &interfaces) == 0 && !interfaces.empty();
-        // Only the first interface counts.
-        if (!answered || !ReadAddress(interfaces[0], dhcp, ip, mask))
-            return DEVICE_ERR_GET_NETWORK;
-        std::string read;
-        if (client.GetNetworkDefaultGateway(at, &read) != 0 || !IsIPv4Text(read))
-            return DEVICE_ERR_GET_NETWORK;
-        *gateway = read;
-        return DEVICE_OK;
-    });
+    int rc = Ask<OnvifDeviceClient>(
+        &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+            std::vector<NetworkInterfaceRecord> interfaces;
+            answered = client.GetNetworkInterfaces(at, &interfaces) == 0 && !interfaces.empty();
+            // The interface shown is the one a change would go to.
+            const NetworkInterfaceRecord* nic = answered ? CameraInterface(interfaces, access.ip) : nullptr;
+            if (!nic || !ReadAddress(*nic, dhcp, ip, mask))
+                return DEVICE_ERR_GET_NETWORK;
+            std::string read;
+            if (client.GetNetworkDefaultGateway(at, &read) != 0 || !IsIPv4Text(read))
+                return DEVICE_ERR_GET_NETWORK;
+            *gateway = read;
+            return DEVICE_OK;
+        });
     // A refresh keeps a usable address.
     if (!answered)
         *ip = GetIP();
@@ -126,8 +129,8 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
             return DEVICE_ERR_NOT_LOGGED_IN;
         if (Ask<OnvifDeviceClient>(
                 &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) {
-                    return NetworkChangeResult(client.SetStaticAddress(at, dhcp, ip, mask, gateway, rebootNeeded),
-                                               access.ip);
+                    return NetworkChangeResult(
+                        client.SetStaticAddress(at, access.ip, dhcp, ip, mask, gateway, rebootNeeded), access.ip);
                 }) != 0)
             return DEVICE_ERR_SET_NETWORK;
     }
@@ -146,10 +149,10 @@ int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
         if (!m_loggedIn)
             return DEVICE_ERR_NOT_LOGGED_IN;
         // Turns DHCP on whatever dhcp says.
-        if (Ask<OnvifDeviceClient>(&Access::deviceXAddr,
-                                   [&](OnvifDeviceClient& client, const char* at, const Access& access) {
-                                       return NetworkChangeResult(client.SwitchToDhcp(at, &rebootNeeded), access.ip);
-                                   }) != 0)
+        if (Ask<OnvifDeviceClient>(
+                &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) {
+                    return NetworkChangeResult(client.SwitchToDhcp(at, access.ip, &rebootNeeded), access.ip);
+                }) != 0)
             return DEVICE_ERR_ENABLE_DHCP;
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,6 @@
 #include "OnvifDeviceClient.h"
 
+#include "CameraInterface.h"
 #include "RequestText.h"
 #include "soapDeviceBindingProxy.h"
 
@@ -25,6 +26,7 @@ NetworkInterfaceRecord ReadInterface(struct soap* ctx, const tt__NetworkInterfac
         return out;
     out.token = Text(nic->token);
     out.tokenAsSent = orv::soap::TextAsSent(ctx, nic->token);
+    out.enabled = nic->Enabled;
     if (nic->Info && nic->Info->MTU)
         out.mtu = *nic->Info->MTU;
     if (nic->IPv4 && nic->IPv4->Config) {
@@ -33,6 +35,8 @@ NetworkInterfaceRecord ReadInterface(struct soap* ctx, const tt__NetworkInterfac
         ipv4.dhcp = config.DHCP;
         if (config.FromDHCP)
             ipv4.fromDhcp = ReadAddress(config.FromDHCP);
+        if (config.LinkLocal)
+            ipv4.linkLocal = ReadAddress(config.LinkLocal);
         for (int i = 0; config.Manual && i < config.__sizeManual; ++i)
             ipv4.manual.push_back(ReadAddress(config.Manual[i]));
         out.ipv4 = ipv4;
@@ -144,18 +148,20 @@ int OnvifDeviceClient::GetNetworkInterfaces(const char* endpoint, std::vector<Ne
     return 0;
 }
 
-int OnvifDeviceClient::ReadFirstInterface(const char* endpoint, NetworkInterfaceRecord* first)
+int OnvifDeviceClient::ReadCameraInterface(const char* endpoint, const std::string& cameraIp,
+                                           NetworkInterfaceRecord* nic)
 {
     std::vector<NetworkInterfaceRecord> interfaces;
     if (GetNetworkInterfaces(endpoint, &interfaces) != SOAP_OK)
         return -2;
-    if (interfaces.empty())
+    const NetworkInterfaceRecord* chosen = CameraInterface(interfaces, cameraIp);
+    if (!chosen)
         return -3;
-    if (!interfaces[0].token)
+    if (!chosen->token)
         return -4;
-    if (!interfaces[0].tokenAsSent)
+    if (!chosen->tokenAsSent)
         return -6;
-    *first = interfaces[0];
+    *nic = *chosen;
     return 0;
 }
 
@@ -197,8 +203,8 @@ int OnvifDeviceClient::SendInterfaceChange(const char* endpoint, const std::stri
     return 0;
 }
 
-int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask,
-                                        std::string gateway, bool* rebootNeeded)
+int OnvifDeviceClient::SetStaticAddress(const char* endpoint, const std::string& cameraIp, bool dhcp, std::string ip,
+                                        std::string mask, std::string gateway, bool* rebootNeeded)
 {
     // A mask that is not one would reach the camera as some prefix length and
     // cut it off its subnet: refused before anything is sent. Under DHCP the
@@ -206,8 +212,8 @@ int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::st
     const std::optional<int> prefix = ContiguousMaskPrefix(mask);
     if (!prefix && !dhcp)
         return -5;
-    NetworkInterfaceRecord first;
-    if (int rc = ReadFirstInterface(endpoint, &first))
+    NetworkInterfaceRecord nic;
+    if (int rc = ReadCameraInterface(endpoint, cameraIp, &nic))
         return rc;
 
     if (!dhcp && gateway != "0.0.0.0") {
@@ -217,22 +223,22 @@ int OnvifDeviceClient::SetStaticAddress(const char* endpoint, bool dhcp, std::st
 
     InterfaceChange change;
     change.dhcp = dhcp;
-    change.mtu = first.mtu;
+    change.mtu = nic.mtu;
     if (prefix) {
         change.address = ip; // sent also when DHCP is asked for
         change.prefixLength = *prefix;
     }
-    return SendInterfaceChange(endpoint, *first.token, change, rebootNeeded);
+    return SendInterfaceChange(endpoint, *nic.token, change, rebootNeeded);
 }
 
-int OnvifDeviceClient::SwitchToDhcp(const char* endpoint, bool* rebootNeeded)
+int OnvifDeviceClient::SwitchToDhcp(const char* endpoint, const std::string& cameraIp, bool* rebootNeeded)
 {
-    NetworkInterfaceRecord first;
-    if (int rc = ReadFirstInterface(endpoint, &first))
+    NetworkInterfaceRecord nic;
+    if (int rc = ReadCameraInterface(endpoint, cameraIp, &nic))
         return rc;
-    if (first.ipv4 && first.ipv4->dhcp)
+    if (nic.ipv4 && nic.ipv4->dhcp)
         return 0;
-    return SendInterfaceChange(endpoint, *first.token, InterfaceChange{}, rebootNeeded);
+    return SendInterfaceChange(endpoint, *nic.token, InterfaceChange{}, rebootNeeded);
 }
 
 int OnvifDeviceClient::GetNetworkDefaultGateway(const char* endpoint, std::string* gateway)

@@ -33,14 +33,16 @@ public:
     int SetHostname(const char* endpoint, const char* name);
     // Every interface of the answer, in its order.
     int GetNetworkInterfaces(const char* endpoint, std::vector<NetworkInterfaceRecord>* interfaces);
-    // -2 interfaces not read, -3 none reported, -4 first has no token, -5 a
-    // static address whose mask is not a contiguous dotted IPv4 mask (nothing
-    // sent then; with DHCP such a mask only leaves the manual address out),
-    // -6 a token that is not the camera's own (a changed one would name an
-    // interface the camera never gave; nothing sent). SwitchToDhcp the same.
-    int SetStaticAddress(const char* endpoint, bool dhcp, std::string ip, std::string mask, std::string gateway,
-                         bool* rebootNeeded);
-    int SwitchToDhcp(const char* endpoint, bool* rebootNeeded);
+    // Change the interface CameraInterface picks for the camera reached at
+    // cameraIp. -2 interfaces not read, -3 none reported, -4 that interface
+    // has no token, -5 a static address whose mask is not a contiguous dotted
+    // IPv4 mask (nothing sent then; with DHCP such a mask only leaves the
+    // manual address out), -6 a token that is not the camera's own (a changed
+    // one would name an interface the camera never gave; nothing sent).
+    // SwitchToDhcp the same.
+    int SetStaticAddress(const char* endpoint, const std::string& cameraIp, bool dhcp, std::string ip, std::string mask,
+                         std::string gateway, bool* rebootNeeded);
+    int SwitchToDhcp(const char* endpoint, const std::string& cameraIp, bool* rebootNeeded);
     // -2 when the answer has no non-empty first IPv4 gateway.
     int GetNetworkDefaultGateway(const char* endpoint, std::string* gateway);
     int SetNetworkDefaultGateway(const char* endpoint, const char* gateway);
@@ -69,7 +71,7 @@ private:
         int prefixLength = 0;
     };
 
-    int ReadFirstInterface(const char* endpoint, NetworkInterfaceRecord* first);
+    int ReadCameraInterface(const char* endpoint, const std::string& cameraIp, NetworkInterfaceRecord* nic);
     // The change, then the restart the camera asks for.
     int SendInterfaceChange(const char* endpoint, const std::string& token, const InterfaceChange& change,
                             bool* rebootNeeded);

@@ -39,6 +39,7 @@ struct PrefixedIPv4 {
 struct IPv4Settings {
     bool dhcp = false;
     std::optional<PrefixedIPv4> fromDhcp; // the leased address, when reported
+    std::optional<PrefixedIPv4> linkLocal;
     std::vector<PrefixedIPv4> manual;
 };
 
@@ -47,6 +48,7 @@ struct IPv4Settings {
 struct NetworkInterfaceRecord {
     std::optional<std::string> token;
     bool tokenAsSent = false; // the token is the camera's own (TextAsSent)
+    bool enabled = false;
     std::optional<int> mtu;
     std::optional<IPv4Settings> ipv4; // only when the interface has an IPv4 configuration
 };

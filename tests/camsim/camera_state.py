@@ -24,6 +24,18 @@ Keys a camera's "soap" section may set:
     upload_status       HTTP status of the answer to an upload (default 200)
     delay_ms            every answer this many ms late each way (2 x delay_ms
                         after the request), unless a script says otherwise
+    interfaces          the network interfaces in answer order, for cameras
+                        with more than one (default: the camera's own alone).
+                        "own" stands for the one the camera answers on (token
+                        interface_token, its address, dhcp, prefix_length,
+                        mtu); any other is {token, enabled (true), address,
+                        prefix_length (24), dhcp (false), entry: "Manual",
+                        "LinkLocal" or "FromDHCP" (the IPv4.Config element
+                        holding the address, default "Manual")}. With a list,
+                        SetNetworkInterfaces goes to the interface its token
+                        names: such a dict takes Enabled, DHCP and the manual
+                        address and the camera stays where it is; an unknown
+                        token gets ONVIF's InvalidNetworkInterface fault.
 
 A network change the camera answers with RebootNeeded true waits for the next
 restart (SystemReboot); otherwise it applies as soon as the answer is out. A
@@ -34,6 +46,7 @@ pending (network waiting for a restart), upload {length, sha256, headers} of
 the last upload.
 """
 
+import copy
 import hashlib
 import ipaddress
 from urllib.parse import urlsplit
@@ -64,6 +77,8 @@ def init(st, cam):
     st.setdefault("reboots", 0)
     st.setdefault("restarts", 0)
     st.setdefault("restart_after", [])
+    if st.get("interfaces"):
+        st["interfaces"] = copy.deepcopy(st["interfaces"])  # changed here, never in the camera's script
     st["restarting"] = False
     cam.silent = False
     return st
@@ -105,6 +120,28 @@ def answer(service, op, req, cam, st):
 
 
 def _get_interfaces(service, req, cam, st):
+    listed = st.get("interfaces") or ["own"]
+    return "".join(_own_interface(cam, st) if nic == "own" else _other_interface(cam, n, nic)
+                   for n, nic in enumerate(listed))
+
+
+def _other_interface(cam, n, nic):
+    """An interface the camera does not answer on, as its dict describes it."""
+    entry = nic.get("entry", "Manual")
+    enabled = "true" if nic.get("enabled", True) else "false"
+    address = _el("tt", entry, _el("tt", "Address", escape(nic["address"])) +
+                  _el("tt", "PrefixLength", str(nic.get("prefix_length", 24))))
+    ipv4 = _el("tt", "Enabled", enabled) + _el("tt", "Config", address + _el(
+        "tt", "DHCP", "true" if nic.get("dhcp", False) else "false"))
+    # Each interface its own hardware address: the camera's, last byte changed.
+    mac = cam.mac_with_colons()[:-2] + "%02x" % ((int(cam.mac[-2:], 16) + n + 1) % 256)
+    info = _el("tt", "Name", escape(nic["token"])) + _el("tt", "HwAddress", mac)
+    return ('<tds:NetworkInterfaces token="%s">' % escape(nic["token"], {'"': "&quot;"}) +
+            _el("tt", "Enabled", enabled) + _el("tt", "Info", info) + _el("tt", "IPv4", ipv4) +
+            "</tds:NetworkInterfaces>")
+
+
+def _own_interface(cam, st):
     prefix = str(st["prefix_length"])
     if st["dhcp"]:
         addresses = _el("tt", "FromDHCP", _el("tt", "Address", cam.ip) + _el("tt", "PrefixLength", prefix))
@@ -121,6 +158,37 @@ def _get_interfaces(service, req, cam, st):
 
 
 def _set_interfaces(service, req, cam, st):
+    listed = st.get("interfaces")
+    if listed:
+        token = _text(req, "InterfaceToken")
+        named = [nic for nic in listed if nic != "own" and nic["token"] == token]
+        if named:
+            return _set_other_interface(req, named[0])
+        if "own" not in listed or token != st["interface_token"]:
+            raise Fault("Sender", ["ter:InvalidArgVal", "ter:InvalidNetworkInterface"],
+                        "The supplied network interface token does not exist")
+    return _set_own_interface(service, req, cam, st)
+
+
+def _set_other_interface(req, nic):
+    config = _find(req, "NetworkInterface")
+    ipv4 = _find(config, "IPv4")
+    enabled = _text(config, "Enabled")
+    if enabled is not None:
+        nic["enabled"] = enabled == "true"
+    nic["dhcp"] = _bool(_text(ipv4, "DHCP"), nic.get("dhcp", False))
+    manual = _find(ipv4, "Manual")
+    if manual is not None:
+        nic["address"] = _text(manual, "Address") or nic["address"]
+        nic["entry"] = "Manual"
+        try:
+            nic["prefix_length"] = int(_text(manual, "PrefixLength") or nic.get("prefix_length", 24))
+        except ValueError:
+            pass
+    return _el("tds", "RebootNeeded", "false")
+
+
+def _set_own_interface(service, req, cam, st):
     ipv4 = _find(req, "NetworkInterface", "IPv4")
     dhcp = _bool(_text(ipv4, "DHCP"), st["dhcp"])
     manual = _find(ipv4, "Manual")

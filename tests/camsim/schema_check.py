@@ -200,7 +200,15 @@ DEVICE_REQUESTS = {
     "SetHostname": ["<m:Name>renamed</m:Name>"],
     "SetNetworkInterfaces": ["<m:InterfaceToken>eth0</m:InterfaceToken><m:NetworkInterface><tt:Enabled>true"
                              "</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:DHCP>true</tt:DHCP>"
-                             "</tt:IPv4></m:NetworkInterface>"],
+                             "</tt:IPv4></m:NetworkInterface>",
+                             # another interface of a camera that has several (else the camera's own)
+                             "<m:InterfaceToken>wlan0</m:InterfaceToken><m:NetworkInterface><tt:Enabled>true"
+                             "</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Manual><tt:Address>"
+                             "192.168.1.70</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
+                             "<tt:DHCP>false</tt:DHCP></tt:IPv4></m:NetworkInterface>",
+                             # a token no interface has: ONVIF's fault when the camera lists its interfaces
+                             "<m:InterfaceToken>eth9</m:InterfaceToken><m:NetworkInterface><tt:Enabled>true"
+                             "</tt:Enabled></m:NetworkInterface>"],
     "SetNetworkDefaultGateway": ["<m:IPv4Address>192.0.2.1</m:IPv4Address>"],
     "SetDNS": ["<m:FromDHCP>false</m:FromDHCP><m:DNSManual><tt:Type>IPv4</tt:Type>"
                "<tt:IPv4Address>192.0.2.53</tt:IPv4Address></m:DNSManual>"],
@@ -221,6 +229,10 @@ VARIANTS = [
     {"dhcp": True, "dns_from_dhcp": True, "dns_dhcp": ["192.0.2.54"], "mtu": None,
      "ntp": ["192.0.2.123"], "date_time_type": "NTP", "time_zone": "CET-1CEST", "profiles": ["Main"]},
     {"strict_auth": True},
+    # Several interfaces, each IPv4 entry kind once.
+    {"interfaces": [{"token": "wlan0", "enabled": False, "address": "192.168.1.64"}, "own",
+                    {"token": "eth1", "address": "169.254.7.9", "prefix_length": 16, "entry": "LinkLocal"},
+                    {"token": "eth2", "address": "198.51.100.7", "dhcp": True, "entry": "FromDHCP"}]},
 ]
 
 

@@ -305,8 +305,9 @@ TEST_F(DeviceSimTest, NetworkInfoReadings)
                 {{"response_hex", Hex("<tds:NetworkGateway><tt:IPv4Address>1\xEF\xBF\xBD"
                                       "92.0.2.254</tt:IPv4Address></tds:NetworkGateway>")}}),
          11, false, "192.0.2.10", "255.255.255.0", "-"},
-        {"only the first interface counts", Answer("GetNetworkInterfaces", noIpv4 + nic(manualStatic)), 11, true, "-",
-         "-", "-"},
+        // The interface holding the camera's address counts, wherever it is listed.
+        {"the interface at the address counts", Answer("GetNetworkInterfaces", noIpv4 + nic(manualStatic)), 0, false,
+         "192.0.2.10", "255.255.255.0", "192.0.2.1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

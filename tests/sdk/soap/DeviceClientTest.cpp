@@ -125,7 +125,9 @@ TEST_F(SimCameraTest, StaticAddressMasksAndGatewayRules)
         OnvifDeviceClient client;
         Login(client);
         bool reboot = true;
-        ASSERT_EQ(client.SetStaticAddress(DeviceUrl().c_str(), c.dhcp, "192.0.2.10", c.mask, c.gateway, &reboot), 0);
+        ASSERT_EQ(
+            client.SetStaticAddress(DeviceUrl().c_str(), kCameraIp, c.dhcp, "192.0.2.10", c.mask, c.gateway, &reboot),
+            0);
         EXPECT_FALSE(reboot);
         EXPECT_EQ(Operations(), c.ops);
         json log = Requests();
@@ -154,13 +156,16 @@ TEST_F(SimCameraTest, MaskThatIsNoMaskIsRefused)
         OnvifDeviceClient client;
         Login(client);
         bool reboot = true;
-        EXPECT_EQ(client.SetStaticAddress(DeviceUrl().c_str(), false, "192.0.2.10", mask, "192.0.2.1", &reboot), -5);
+        EXPECT_EQ(
+            client.SetStaticAddress(DeviceUrl().c_str(), kCameraIp, false, "192.0.2.10", mask, "192.0.2.1", &reboot),
+            -5);
         EXPECT_TRUE(reboot) << "written although nothing was sent";
         EXPECT_TRUE(Operations().empty());
 
         Clear();
         reboot = true;
-        ASSERT_EQ(client.SetStaticAddress(DeviceUrl().c_str(), true, "192.0.2.10", mask, "192.0.2.1", &reboot), 0);
+        ASSERT_EQ(
+            client.SetStaticAddress(DeviceUrl().c_str(), kCameraIp, true, "192.0.2.10", mask, "192.0.2.1", &reboot), 0);
         EXPECT_EQ(Operations(), (std::vector<std::string>{"GetNetworkInterfaces", "SetNetworkInterfaces"}));
         const std::string set = Requests().back()["canonical"];
         EXPECT_EQ(set.find("<tt:Manual>"), std::string::npos) << set;
@@ -178,7 +183,8 @@ TEST_F(SimCameraTest, StaticAddressFailuresAndReboot)
         delete c;
         c = new OnvifDeviceClient;
         Login(*c);
-        return c->SetStaticAddress(DeviceUrl().c_str(), false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot);
+        return c->SetStaticAddress(DeviceUrl().c_str(), kCameraIp, false, "192.0.2.10", "255.255.255.0", "192.0.2.1",
+                                   &reboot);
     };
     // The gateway change fails: its code, and no interface change.
     EXPECT_EQ(run({{"scripts", {{"SetNetworkDefaultGateway", {{"fault", {{"code", "Receiver"}}}}}}}}), SOAP_SVR_FAULT);
@@ -210,7 +216,7 @@ TEST_F(SimCameraTest, SwitchToDhcp)
         OnvifDeviceClient c;
         Login(c);
         bool reboot = true;
-        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), &reboot), 0);
+        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), kCameraIp, &reboot), 0);
         EXPECT_TRUE(reboot); // not written
         EXPECT_EQ(Operations(), std::vector<std::string>{"GetNetworkInterfaces"});
     }
@@ -219,7 +225,7 @@ TEST_F(SimCameraTest, SwitchToDhcp)
         OnvifDeviceClient c;
         Login(c);
         bool reboot = false;
-        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), &reboot), 0);
+        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), kCameraIp, &reboot), 0);
         EXPECT_TRUE(reboot);
         EXPECT_EQ(Operations(),
                   (std::vector<std::string>{"GetNetworkInterfaces", "SetNetworkInterfaces", "SystemReboot"}));
@@ -234,7 +240,7 @@ TEST_F(SimCameraTest, SwitchToDhcp)
         OnvifDeviceClient c;
         Login(c);
         bool reboot = false;
-        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), &reboot), -3);
+        EXPECT_EQ(c.SwitchToDhcp(DeviceUrl().c_str(), kCameraIp, &reboot), -3);
     }
 }
 

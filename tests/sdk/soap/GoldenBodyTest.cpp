@@ -64,7 +64,8 @@ TEST_F(SimCameraTest, DeviceRequestBodies)
     }
     ASSERT_EQ(c.SystemReboot(dev.c_str()), 0);
     ASSERT_EQ(c.StartFirmwareUpgrade(dev.c_str(), &upload, &delay), 0);
-    ASSERT_EQ(c.SetStaticAddress(dev.c_str(), false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot), 0);
+    ASSERT_EQ(c.SetStaticAddress(dev.c_str(), kCameraIp, false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot),
+              0);
     EXPECT_TRUE(reboot);
 
     struct Expect {

@@ -36,7 +36,9 @@ TEST_F(SimCameraTest, DigestTokensAcceptedEachWithItsOwnNonce)
     OnvifDeviceClient c;
     Login(c);
     bool reboot = false;
-    ASSERT_EQ(c.SetStaticAddress(DeviceUrl().c_str(), false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot), 0);
+    ASSERT_EQ(
+        c.SetStaticAddress(DeviceUrl().c_str(), kCameraIp, false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot),
+        0);
     json log = Requests();
     ASSERT_EQ(log.size(), 4u); // interfaces, gateway, interface change, reboot
     std::set<std::string> nonces;

@@ -83,13 +83,13 @@ void Run(uint8_t which)
         OnvifDeviceClient c;
         bool reboot = false;
         // Up to four requests read in turn from the same input.
-        Ready(c).SetStaticAddress(kUrl, false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot);
+        Ready(c).SetStaticAddress(kUrl, "192.0.2.10", false, "192.0.2.10", "255.255.255.0", "192.0.2.1", &reboot);
         break;
     }
     case 2: {
         OnvifDeviceClient c;
         bool reboot = false;
-        Ready(c).SwitchToDhcp(kUrl, &reboot);
+        Ready(c).SwitchToDhcp(kUrl, "192.0.2.10", &reboot);
         break;
     }
     case 3: {
