@@ -197,8 +197,13 @@ int ONVIFDevice::SetDNS(bool fromDhcp, std::string dns1, std::string dns2)
     if (Ask<OnvifDeviceClient>(
             &Access::deviceXAddr, [&](OnvifDeviceClient& client, const char* at, const Access& access) -> int {
                 std::optional<DnsInformation> held;
-                if (client.GetDNS(at, &held) != 0)
+                if (int rc = client.GetDNS(at, &held)) {
+                    std::fprintf(stderr,
+                                 "camvane: %s: the camera's DNS settings could not be read (error %d); no DNS "
+                                 "change sent\n",
+                                 access.ip.c_str(), rc);
                     return DEVICE_ERR_SET_DNS;
+                }
                 if (held && !held->searchDomainsAsSent) {
                     std::fprintf(stderr,
                                  "camvane: %s: the camera's DNS search domain did not arrive as the camera holds "

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -17,8 +16,8 @@ namespace orv::soap {
 
 namespace {
 
-// Enough to hold the envelope start, a security header and the Body's start.
-constexpr size_t kCaptureLimit = 64 * 1024;
+// The whole answer: one byte more than an answer may have tells one cut.
+constexpr size_t kCaptureLimit = kMaxAnswerBytes + 1;
 
 ContextState* StateOf(struct soap* ctx) { return static_cast<ContextState*>(ctx->user); }
 
@@ -82,60 +81,50 @@ int DeadlineSend(struct soap* ctx, const char* data, size_t length)
     return rc;
 }
 
-// What the start of a body says of its encoding.
-enum class Declared { Latin1, Other, NotYet };
+// Whether gSOAP reads the body's bytes as Latin-1 now: its own decision,
+// which it takes on reading an XML declaration.
+bool ReadsLatin1(const struct soap* ctx) { return (ctx->mode & SOAP_ENC_LATIN) != 0; }
 
-// Whether the XML declaration that starts text names a Latin-1 encoding,
-// which gSOAP then reads byte by byte: such a body is left as it came. NotYet
-// while the text may still become such a declaration.
-Declared DeclaredEncoding(std::string_view text)
-{
-    constexpr size_t kLongestDeclaration = 256;
-    const std::string_view head = text.substr(0, kLongestDeclaration);
-    const bool more = text.size() < kLongestDeclaration;
-    const size_t start = head.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return more ? Declared::NotYet : Declared::Other;
-    const std::string_view opening = "<?xml";
-    const std::string_view begun = head.substr(start, opening.size());
-    if (begun != opening.substr(0, begun.size()))
-        return Declared::Other;
-    const size_t close = head.find("?>", start);
-    if (begun.size() < opening.size() || close == std::string_view::npos)
-        return more ? Declared::NotYet : Declared::Other;
-    const size_t key = head.find("encoding", start);
-    if (key == std::string_view::npos || key > close)
-        return Declared::Other;
-    size_t quote = head.find_first_of("\"'", key);
-    if (quote == std::string_view::npos || quote > close)
-        return Declared::Other;
-    std::string name;
-    for (size_t i = quote + 1; i < close && head[i] != head[quote]; ++i)
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(head[i])));
-    const bool latin1 = name.compare(0, 8, "iso-8859") == 0 || name.compare(0, 5, "latin") == 0;
-    return latin1 ? Declared::Latin1 : Declared::Other;
-}
+// Holds bytes of the body until gSOAP asks for them.
+void HoldBody(ContextState* state, const char* data, size_t size) { state->pending.append(data, size); }
 
-// Takes bytes of the body into the text for gSOAP: repaired, or as they came
-// when the body declares Latin-1. Until its start tells which, the bytes are
-// held; at the body's end (last) what is held decides.
-void TakeBody(ContextState* state, const char* data, size_t size, bool last)
+// Takes the next piece of the held body into the text for gSOAP, once gSOAP
+// has read all it was given: up to and with the next '?' (after which gSOAP
+// may read on otherwise), or all that is held. It is read as gSOAP reads
+// now: as it came under Latin-1, else repaired. last: the body has ended.
+void TakeNextPiece(struct soap* ctx, ContextState* state, bool last)
 {
-    std::string_view text(data, size);
-    if (!state->decided) {
-        state->undecided.append(data, size);
-        const Declared declared = DeclaredEncoding(state->undecided);
-        if (declared == Declared::NotYet && !last)
-            return;
-        state->decided = true;
-        state->repairing = declared != Declared::Latin1;
-        text = state->undecided;
+    if (!state->ready.empty())
+        return;
+    const bool latin1 = ReadsLatin1(ctx);
+    if (latin1 != state->latin1) {
+        // gSOAP changes its reading only after a '?': inside a piece, the
+        // SDK has read part of it otherwise.
+        if (state->pieceOpen)
+            state->readingShared = false;
+        if (!state->latin1)
+            state->repair.Finish(&state->ready);
+        state->latin1 = latin1;
     }
-    if (state->repairing)
-        state->repair.Feed(text.data(), text.size(), &state->ready);
-    else
-        state->ready.append(text);
-    state->undecided.clear();
+    const std::string& held = state->pending;
+    size_t end = held.find('?', state->pendingAt);
+    state->pieceOpen = end == std::string::npos;
+    end = state->pieceOpen ? held.size() : end + 1;
+    const char* piece = held.data() + state->pendingAt;
+    const size_t size = end - state->pendingAt;
+    if (size != 0 && latin1) {
+        state->ready.append(piece, size);
+        state->readLatin1 = true;
+    } else if (size != 0) {
+        state->repair.Feed(piece, size, &state->ready);
+    }
+    state->pendingAt = end;
+    if (state->pendingAt == held.size()) {
+        state->pending.clear();
+        state->pendingAt = 0;
+        if (last && !latin1)
+            state->repair.Finish(&state->ready);
+    }
 }
 
 // Moves up to room bytes of the text for gSOAP to buffer.
@@ -180,7 +169,8 @@ int RepairReceived(struct soap* ctx, char* buffer, size_t* length, size_t room)
             state->chunkRest.assign(ctx->buf + std::min(end, ctx->chunkbuflen),
                                     ctx->chunkbuflen - std::min(end, ctx->chunkbuflen));
         if (body) {
-            TakeBody(state, buffer, *length, false);
+            HoldBody(state, buffer, *length);
+            TakeNextPiece(ctx, state, false);
             HandOver(state, buffer, length, *length);
         }
         if (rawChunks && *length == 0 && ctx->chunkbuflen != 0)
@@ -188,11 +178,7 @@ int RepairReceived(struct soap* ctx, char* buffer, size_t* length, size_t room)
         return SOAP_OK;
     }
     if (body) {
-        if (ctx->recverror != SOAP_OK) {
-            TakeBody(state, nullptr, 0, true);
-            if (state->repairing)
-                state->repair.Finish(&state->ready);
-        }
+        TakeNextPiece(ctx, state, ctx->recverror != SOAP_OK);
         HandOver(state, buffer, length, room);
     }
     if (*length == 0 && rawChunks && ctx->recverror == SOAP_OK)
@@ -219,7 +205,8 @@ int ParseHeader(struct soap* ctx)
                                   std::min(state->answerStart.size(), ctx->buflen - ctx->bufidx));
     const bool plain = !state->chunked && ctx->zlib_in == SOAP_ZLIB_NONE;
     if (plain && ctx->buflen > ctx->bufidx) {
-        TakeBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx, false);
+        HoldBody(state, ctx->buf + ctx->bufidx, ctx->buflen - ctx->bufidx);
+        TakeNextPiece(ctx, state, false);
         size_t length = 0;
         HandOver(state, ctx->buf + ctx->bufidx, &length, sizeof(ctx->buf) - ctx->bufidx);
         ctx->buflen = ctx->bufidx + length;
@@ -323,24 +310,41 @@ int EnvelopeFaultResult(const char* code)
     return 0;
 }
 
+// What TextAsSent asks of the captured answer, found once: whether it was
+// captured whole, and whether it names no NUL and no value that is no
+// character.
+void FindFacts(ContextState* state)
+{
+    const std::string& xml = state->answerStart;
+    state->factsKnown = true;
+    state->capturedWhole = xml.size() < kCaptureLimit;
+    state->capturedClean = xml.find('\0') == std::string::npos;
+    for (size_t at = xml.find("&#"); state->capturedClean && at != std::string::npos; at = xml.find("&#", at + 2)) {
+        const std::optional<uint32_t> c = CharacterReference(xml, at);
+        if (c && (*c == 0 || !camvane::IsScalarValue(*c)))
+            state->capturedClean = false;
+    }
+}
+
 } // namespace
 
 bool TextAsSent(struct soap* ctx, const char* text)
 {
-    const ContextState* state = StateOf(ctx);
-    if (!state || !text || state->answerStart.size() >= kCaptureLimit)
+    ContextState* state = StateOf(ctx);
+    if (!state || !text)
         return false;
-    const std::string& xml = state->answerStart;
-    if (xml.find('\0') != std::string::npos)
+    if (!state->factsKnown)
+        FindFacts(state);
+    if (!state->capturedWhole || !state->capturedClean)
         return false;
-    for (size_t at = xml.find("&#"); at != std::string::npos; at = xml.find("&#", at + 2)) {
-        const std::optional<uint32_t> c = CharacterReference(xml, at);
-        if (c && (*c == 0 || !camvane::IsScalarValue(*c)))
-            return false;
-    }
+    // gSOAP may have changed its reading after the last piece was taken.
+    if (!state->readingShared || (state->pieceOpen && ReadsLatin1(ctx) != state->latin1))
+        return false;
     const std::string_view value(text);
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    if (!camvane::IsUtf8(xml) && (!state->repairing || value.find(kReplacement) != std::string_view::npos))
+    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii &&
+        (state->readLatin1 || (state->repair.Replaced() && value.find(kReplacement) != std::string_view::npos)))
         return false;
     // gSOAP's strings are UTF-8: XML 1.0 leaves out the C0 controls but
     // three, and U+FFFE and U+FFFF.
@@ -417,14 +421,20 @@ void PrepareRequest(struct soap* ctx, const char*& endpointSlot, const char* end
     int exchange = bounded ? connectTimeout + sendTimeout + receiveTimeout : 0;
     ctx->transfer_timeout = exchange;
     ctx->header = nullptr;
+    // gSOAP drops its receive filter at the end of every answer.
+    ctx->ffilterrecv = RepairReceived;
     if (ContextState* state = StateOf(ctx)) {
         state->answerStart.clear();
         state->inBody = false;
-        state->decided = false;
-        state->repairing = false;
+        state->pending.clear();
+        state->pendingAt = 0;
+        state->pieceOpen = false;
+        state->latin1 = false;
+        state->readLatin1 = false;
+        state->readingShared = true;
         state->repair.Reset();
-        state->undecided.clear();
         state->ready.clear();
+        state->factsKnown = false;
         state->chunked = false;
         state->chunkRest.clear();
         state->begunSending = false;

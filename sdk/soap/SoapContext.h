@@ -26,8 +26,9 @@ constexpr size_t kMaxOccurrences = 1000;
 
 // What the SDK keeps per context besides gSOAP's own state.
 struct ContextState {
-    // The start of the last answer as received (after any decompression),
-    // kept to tell an answer without a response element from a real one.
+    // The last answer as received (after any decompression), whole within
+    // the answer bound: kept to tell an answer without a response element
+    // from a real one, and to judge the texts read from it (TextAsSent).
     std::string answerStart;
     // The end of the current exchange: its start plus the sum of its time-outs.
     std::chrono::steady_clock::time_point deadline;
@@ -47,11 +48,18 @@ struct ContextState {
     // to valid UTF-8 before gSOAP's XML reader sees it.
     int (*parseHeader)(struct soap*) = nullptr;
     bool inBody = false;
-    // Whether the body is repaired, from its XML declaration: its first
-    // bytes are held in undecided until they tell.
-    bool decided = false;
-    bool repairing = false;
-    std::string undecided;
+    // Body bytes not yet taken into the text for gSOAP, from pendingAt on.
+    std::string pending;
+    size_t pendingAt = 0;
+    // The body is read as gSOAP reads it: as Latin-1 while gSOAP's mode says
+    // so, else repaired. gSOAP changes its mode only on reading a '?' (the
+    // end of an XML declaration), so the body is taken piece by piece, each
+    // up to and with the next '?', and each piece read as gSOAP reads when it
+    // asks for it.
+    bool pieceOpen = false;    // the last piece has not reached its '?'
+    bool latin1 = false;       // how the last piece was read
+    bool readLatin1 = false;   // some of the body was read as Latin-1
+    bool readingShared = true; // gSOAP never changed its reading inside a piece
     Utf8Repair repair;
     // Text not yet handed to gSOAP.
     std::string ready;
@@ -61,15 +69,20 @@ struct ContextState {
     // put back there before it reads on.
     bool chunked = false;
     std::string chunkRest;
+    // What TextAsSent asks of the captured answer, found once per answer.
+    bool factsKnown = false;
+    bool capturedWhole = false; // not cut at the capture limit
+    bool capturedClean = false; // no NUL, as a byte or a character reference, and no reference to no character
 };
 
 // Settings every client context gets once, right after the proxy is made:
 // strings as UTF-8 both ways, the shared namespace table, MSG_NOSIGNAL so that a peer closing its end can not
-// raise SIGPIPE, the answer bounds, the capture of each answer's start, the
+// raise SIGPIPE, the answer bounds, the capture of each answer, the
 // exchange deadline around gSOAP's socket send and receive, and the repair of
-// each answer's body to valid UTF-8 (gSOAP's reader takes the bytes after any
-// byte of 0xC0 or more as its continuation, whatever they are, so a name that
-// is not UTF-8 could swallow the '<' of its end tag).
+// each answer's body to valid UTF-8 wherever gSOAP reads it as UTF-8 (gSOAP's
+// reader takes the bytes after any byte of 0xC0 or more as its continuation,
+// whatever they are, so a name that is not UTF-8 could swallow the '<' of its
+// end tag); where gSOAP reads it as Latin-1 the body is left as it came.
 void InitClientContext(struct soap* ctx, ContextState* state);
 
 // Before each request: endpoint (copied into the context), time-outs, a
@@ -90,10 +103,13 @@ int CheckAnswer(struct soap* ctx, int rc);
 // may go back to the camera: the answer was captured whole and names no NUL,
 // neither as a byte nor as a character reference, and no value that is no
 // character (gSOAP ends a string at a NUL, so any text may have been cut);
-// the text came byte for byte (the answer is UTF-8, or it was repaired and
-// the text holds no U+FFFD the repair may have put there); and XML 1.0 can
-// carry each of its characters (no control character but tab, line feed and
-// carriage return).
+// the SDK and gSOAP read the answer alike throughout; the text is the
+// camera's own bytes (ASCII, which every reading keeps, or read from a body
+// read as UTF-8 and, where the repair changed that body, holding no U+FFFD
+// the repair may have put there; a text read as Latin-1 with a byte above
+// 0x7F is not, and which characters the camera meant by it gSOAP does not
+// tell); and XML 1.0 can carry each of its characters (no control character
+// but tab, line feed and carriage return).
 bool TextAsSent(struct soap* ctx, const char* text);
 
 // The same for a text of the schema's token type (a name, a search domain),

@@ -8,6 +8,12 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";
 
 } // namespace
 
+void Utf8Repair::Replace(std::string* out)
+{
+    out->append(kReplacement);
+    m_replaced = true;
+}
+
 void Utf8Repair::Feed(const char* data, size_t size, std::string* out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -36,7 +42,7 @@ void Utf8Repair::Feed(const char* data, size_t size, std::string* out)
                 continue;
             }
             // The open sequence ends here; this byte starts afresh.
-            out->append(kReplacement);
+            Replace(out);
             m_held = 0;
             if (b < 0x80)
                 continue;
@@ -64,7 +70,7 @@ void Utf8Repair::Feed(const char* data, size_t size, std::string* out)
         }
         ++p;
         if (missing == 0) {
-            out->append(kReplacement);
+            Replace(out);
             continue;
         }
         m_bytes[0] = b;
@@ -78,7 +84,7 @@ void Utf8Repair::Feed(const char* data, size_t size, std::string* out)
 void Utf8Repair::Finish(std::string* out)
 {
     if (m_held != 0)
-        out->append(kReplacement);
+        Replace(out);
     m_held = 0;
 }
 

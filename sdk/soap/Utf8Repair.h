@@ -18,10 +18,19 @@ public:
     void Feed(const char* data, size_t size, std::string* out);
     // The text has ended: a sequence still open was cut short.
     void Finish(std::string* out);
-    // Forgets a held sequence, for new text.
-    void Reset() { m_held = 0; }
+    // Forgets a held sequence and any replacement, for new text.
+    void Reset()
+    {
+        m_held = 0;
+        m_replaced = false;
+    }
+    // Whether a U+FFFD has been put in since the last Reset.
+    bool Replaced() const { return m_replaced; }
 
 private:
+    void Replace(std::string* out);
+
+    bool m_replaced = false;
     unsigned char m_bytes[4] = {};
     size_t m_held = 0; // bytes of the open sequence
     size_t m_missing = 0;

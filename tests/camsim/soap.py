@@ -36,6 +36,8 @@ A script changes the answer to one request of that operation:
     response "xml"      this inside the response element (answers lacking an element)
     response_hex "hex"  the same as bytes in hex, for answers that are not valid
                         UTF-8 or hold a NUL byte (sent as they are)
+    declared_encoding "name"  the answer's XML declaration names this encoding
+                        instead of UTF-8 (its bytes stay as they are)
     raw "text"          these bytes as the whole HTTP answer
     truncate N          only the first N bytes of the normal answer, then close
     delay_ms N          the answer after N ms (other cameras are not held up)
@@ -396,6 +398,8 @@ class SoapService:
         if "flood" in script:
             inner = hostile.flood_inner(script)
         text = A.envelope("<%s:%sResponse>%s</%s:%sResponse>" % (prefix, op, inner, prefix, op), maker, soap12)
+        if "declared_encoding" in script:
+            text = text.replace('encoding="UTF-8"', 'encoding="%s"' % script["declared_encoding"], 1)
         if "flood" in script:
             length, pieces = hostile.flood_body(text, script)
             return [self._head(200, text, script.get("gzip"), length)], pieces

@@ -902,3 +902,129 @@ TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
 
 } // namespace
 } // namespace device_test
+
+namespace device_test {
+namespace {
+
+// An answer declared in a Latin encoding, which gSOAP reads as Latin-1: a
+// text that reads as the camera's own bytes (ASCII) goes back to it, one with
+// a byte above 0x7F, which reads otherwise, never does.
+TEST_F(DeviceSimTest, LatinAnswersGoBackOnlyAsTheCameraSentThem)
+{
+    auto interfaces = [](const std::string& token) {
+        return "<tds:NetworkInterfaces token=\"" + token +
+               "\"><tt:Enabled>true</tt:Enabled><tt:Info><tt:Name>\xE9th0</tt:Name><tt:HwAddress>00:12:c0:00:02:0a"
+               "</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config>"
+               "<tt:Manual><tt:Address>192.0.2.10</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
+               "<tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+    };
+    for (const char* encoding : {"ISO-8859-1", "ISO_8859-1", "ISO_8859-15"}) {
+        const struct {
+            const char* what;
+            std::string token;
+            bool sent;
+        } tokens[] = {
+            {"ASCII token", "eth0", true},
+            {"token with a byte above 0x7F", "\xE9th0", false},
+        };
+        for (const auto& c : tokens) {
+            SCOPED_TRACE(std::string(encoding) + ", " + c.what);
+            json script = {{"response_hex", Hex(interfaces(c.token))}, {"declared_encoding", encoding}};
+            Start({Camera(kIp, {{"scripts", {{"GetNetworkInterfaces", script}}}})});
+            DevicePtr d = LoggedIn(kIp);
+            bool rebootNeeded = false;
+            EXPECT_EQ(d->SetNetwork("", false, "192.0.2.20", "255.255.255.0", "192.0.2.1", &rebootNeeded),
+                      c.sent ? DEVICE_OK : DEVICE_ERR_SET_NETWORK);
+            const Ops ops = Operations();
+            EXPECT_EQ(std::count(ops.begin(), ops.end(), "SetNetworkInterfaces"), c.sent ? 1 : 0);
+            if (c.sent) {
+                EXPECT_NE(LastBody("SetNetworkInterfaces").find("<tds:InterfaceToken>eth0<"), std::string::npos);
+            }
+        }
+
+        const struct {
+            const char* what;
+            std::string held;
+            std::string read;
+            bool written;
+        } names[] = {
+            {"ASCII name", "front door", "front door", true},
+            {"name with a byte above 0x7F", "Caf\xE9", "Caf\xC3\xA9", false},
+        };
+        for (const auto& c : names) {
+            SCOPED_TRACE(std::string(encoding) + ", " + c.what);
+            Start({Camera(kIp, {{"hostname_hex", Hex(c.held)},
+                                {"scripts", {{"GetHostname", {{"declared_encoding", encoding}}}}}})});
+            DevicePtr d = Device(kIp);
+            EXPECT_EQ(d->Login(), DEVICE_OK);
+            const Ops unwritten = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
+            EXPECT_EQ(Operations(), c.written ? kLoginOps : unwritten);
+            if (c.written) {
+                EXPECT_EQ(LastBody("SetHostname"),
+                          "<tds:SetHostname><tds:Name>" + c.held + "</tds:Name></tds:SetHostname>");
+            }
+            EXPECT_EQ(d->GetHostname(), c.read);
+            EXPECT_EQ(State(kIp)["hostname_hex"], Hex(c.held));
+        }
+    }
+}
+
+// A GetDNS answer is judged whole up to the answer bounds (1 MB, 1000 entries
+// of a list): a long one goes back with the change; one past the bounds
+// fails saying it could not be read.
+TEST_F(DeviceSimTest, LongDnsAnswersAreJudgedWhole)
+{
+    auto domains = [](size_t count, size_t length) {
+        std::string list;
+        for (size_t i = 0; i < count; ++i) {
+            std::string name = "camera-" + std::to_string(1000 + i) + ".building-b.site-a.example.org";
+            name.resize(std::max(name.size(), length), 'x');
+            list += "<tt:SearchDomain>" + name + "</tt:SearchDomain>";
+        }
+        return list;
+    };
+    const std::string server = "<tt:DNSManual><tt:Type>IPv4</tt:Type><tt:IPv4Address>192.0.2.51</tt:IPv4Address>"
+                               "</tt:DNSManual>";
+    const struct {
+        const char* what;
+        std::string list;
+        size_t count;
+        int result;
+        const char* said; // on the error output
+    } cases[] = {
+        {"999 search domains", domains(999, 0), 999, DEVICE_OK, ""},
+        {"one of 70000 bytes", domains(1, 70000), 1, DEVICE_OK, ""},
+        {"1001 search domains", domains(1001, 0), 1001, DEVICE_ERR_SET_DNS,
+         "the camera's DNS settings could not be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string info =
+            "<tds:DNSInformation><tt:FromDHCP>false</tt:FromDHCP>" + c.list + server + "</tds:DNSInformation>";
+        Start({Camera(kIp, Answer("GetDNS", info))});
+        DevicePtr d = LoggedIn(kIp);
+        ::testing::internal::CaptureStderr();
+        const int result = d->SetDNS(false, "192.0.2.53", "");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(said.find("did not arrive"), std::string::npos) << said;
+        if (*c.said) {
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+        if (c.result == DEVICE_OK) {
+            const std::string body = LastBody("SetDNS");
+            EXPECT_NE(body.find("<tds:SearchDomain>" + c.list.substr(17, c.list.find('<', 17) - 17) + "<"),
+                      std::string::npos);
+            size_t sent = 0;
+            for (size_t at = body.find("<tds:SearchDomain>"); at != std::string::npos;
+                 at = body.find("<tds:SearchDomain>", at + 1))
+                ++sent;
+            EXPECT_EQ(sent, c.count);
+        } else {
+            EXPECT_EQ(Operations(), Ops{"GetDNS"});
+        }
+    }
+}
+
+} // namespace
+} // namespace device_test
