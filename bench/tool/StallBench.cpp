@@ -1110,12 +1110,16 @@ int RenameTipWatcherClose(const Size&, CloseBy by)
     program.Type("m_setDeviceNameLineEdit", QStringLiteral("bench-renamed"));
     QTimer::singleShot(0, [&program] { program.Click("m_btnApply"); });
     long long tipSeenNs = 0;
-    const auto intoTip = [&tipSeenNs] {
+    const auto intoTip = [&tipSeenNs, &program] {
         if (!TipShown()) {
             return false;
         }
         tipSeenNs = tipSeenNs != 0 ? tipSeenNs : MonotonicNs();
-        return MonotonicNs() - tipSeenNs >= 1300000000LL;
+        if (MonotonicNs() - tipSeenNs < 1300000000LL) {
+            return false;
+        }
+        PrintMessages(program); // the tip's text
+        return true;
     };
     EndByClose(s,
                std::string(by == CloseBy::CloseButton ? "close button" : "close") + ", rename tip, " +
@@ -1208,6 +1212,9 @@ void SayClose(const CloseRecord& record, long long endNs, bool killed, int statu
     const long long stall = std::max(record.longestMs.load(), (stallEnd - lastTick) / 1000000 - StallMeter::kTickMs);
     if (record.stayedNs.load() != 0) {
         Say("%-48s window stayed   longest GUI stall %lld ms\n", record.name, stall);
+        if (record.unsent.load() != 0) {
+            Say("  the X server could not be reached\n");
+        }
         Say("  %lld ms after the close: window shown, the overlay %s\n", static_cast<long long>(kStayJudged.count()),
             record.coverUp.load() != 0 ? "still up" : "dismissed");
         return;
