@@ -1105,7 +1105,13 @@ int RenameTipWatcherClose(const Size&, CloseBy by)
     }
     WaitUntil([&] { return RequestsOf(s.sim, "GetCapabilities") > asked; }, milliseconds(20000));
     ProgramWindow& program = *s.program;
-    program.ClickRow(QString::fromStdString(kRename.mac));
+    // A page holds 20 rows: the renamed camera may be on the second.
+    const QString renamed = QString::fromStdString(kRename.mac);
+    if (program.RowOf(renamed).row < 0) {
+        program.Click("m_setNextBtn");
+        WaitUntil([&] { return program.RowOf(renamed).row >= 0; }, milliseconds(5000));
+    }
+    program.ClickRow(renamed);
     program.Click("m_btnSetDevice");
     program.Type("m_setDeviceNameLineEdit", QStringLiteral("bench-renamed"));
     QTimer::singleShot(0, [&program] { program.Click("m_btnApply"); });
