@@ -52,8 +52,14 @@ bench tool_batch_network bash "$b/tool/run_batch_network_bench.sh" "$build" 1
 bench tool_gui_login bash "$b/tool/run_gui_login_bench.sh" "$build" 20 5 1
 # The stall bench's closes that may run to their bound go beside the rest.
 stall_long=(close-ntp close-ntp-linger close-video close-video-linger close-tip close-upload-stalled)
-bench tool_stall bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_long[@]/#/-}"
+stall_upload=(close-upload-small-unread close-upload-near-end)
+stall_tip_key=(close-rename-tip-watcher close-button-rename-tip-watcher close-readdress-key-wait
+               wm-close-upgrade-done wm-close-ntp-prompt-done)
+stall_apart=("${stall_long[@]}" "${stall_upload[@]}" "${stall_tip_key[@]}")
+bench tool_stall bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_apart[@]/#/-}"
 bench tool_stall_long_closes bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_long[@]}"
+bench tool_stall_upload_closes bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_upload[@]}"
+bench tool_stall_tip_key_overlay_closes bash "$b/tool/run_stall_bench.sh" "$build" 300 10 "${stall_tip_key[@]}"
 bench tool_startup bash "$b/tool/run_startup_bench.sh" "$build" 1
 bench tool_table bash "$b/tool/run_table_bench.sh" "$build" 1
 bench player_render env QT_QPA_PLATFORM=offscreen "${sandbox[@]}" -- "$build/bin/player_render_bench" 20

@@ -19,7 +19,10 @@
 // wall from the close to the child's exit, the GUI thread's longest stall in
 // that time, and what the cameras received after the close. A close whose
 // process does not end within its bound is said so and the process killed;
-// a group that does not reach its close within its time likewise.
+// a group that does not reach its close within its time likewise. The
+// window manager's close of an overlay or a prompt that covers no work any
+// more is not a close of the program: its line says "window stayed" when the
+// window is still shown 2 s later, else "program ended" with the times.
 // Runs inside the network sandbox: bench/tool/run_stall_bench.sh.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -61,6 +64,7 @@
 #include "ProgramWindow.h"
 #include "RebootThread.h"
 #include "TipDlg.h"
+#include "UpgradeWaittingForm.h"
 #include "SandboxGuard.h"
 #include "SimControl.h"
 #include "ToolResources.h"
@@ -161,6 +165,12 @@ struct CloseRecord {
     std::atomic<int> unsent;          // the X server could not be reached
     std::atomic<int> requestsBefore;  // the simulator's logs at the close
     std::atomic<int> datagramsBefore;
+    // For the close of an overlay or a prompt over a window with no work in
+    // flight: whether the program is to be judged as staying, when it was seen
+    // to stay, and whether the overlay was still up then.
+    std::atomic<int> judgesStay;
+    std::atomic<long long> stayedNs;
+    std::atomic<int> coverUp;
     char name[96];
     char folder[40]; // the child's scratch folder, removed by the parent should the child be killed
 };
@@ -487,6 +497,16 @@ std::function<bool()> UserClose(Session& s, CloseBy by = CloseBy::WindowManager)
     };
 }
 
+// The window manager's close (Alt+F4) of a window that covers no work any
+// more; the program is to stay.
+std::function<bool()> CoverClose(const std::function<QWidget*()>& cover)
+{
+    return [cover] {
+        QWidget* shown = cover();
+        return shown != nullptr && CloseByWindowManager(*shown);
+    };
+}
+
 // Notes in the record when the window hides.
 class HideWatch : public QObject {
 public:
@@ -505,15 +525,22 @@ private:
     std::atomic<long long>& m_at;
 };
 
+// How long after the close of an overlay with no work under it the program
+// is judged: its window still shown then is a window that stayed.
+constexpr milliseconds kStayJudged(2000);
+
 // The line's close, sent from the event loop once `ready` holds, and then what
 // main() does until the process's end; the parent times it and prints the
-// line (CloseRecord).
+// line (CloseRecord). With `cover` (the overlay or prompt the close went to)
+// the program is expected to stay: a window still shown kStayJudged after the
+// close ends the process there.
 [[noreturn]] void EndByClose(
     Session& s, const std::string& name, const std::function<bool()>& close,
-    const std::function<bool()>& ready = [] { return true; })
+    const std::function<bool()>& ready = [] { return true; }, const std::function<QWidget*()>& cover = {})
 {
     CloseRecord& record = *g_record;
     std::snprintf(record.name, sizeof record.name, "%s", name.c_str());
+    record.judgesStay.store(cover ? 1 : 0);
     record.requestsBefore.store(static_cast<int>(s.sim.Call("soap_log")["requests"].size()));
     record.datagramsBefore.store(static_cast<int>(s.sim.Call("assign_log")["datagrams"].size()));
     HideWatch hidden(record.windowGoneNs);
@@ -528,6 +555,16 @@ private:
             record.closeNs.store(MonotonicNs());
             meter->Start();
             record.unsent.store(close() ? 0 : 1);
+            if (cover) {
+                QTimer::singleShot(kStayJudged, [&] {
+                    if (MainWindow(s)->isVisible()) {
+                        QWidget* up = cover();
+                        record.coverUp.store(up != nullptr && up->isVisible() ? 1 : 0);
+                        record.stayedNs.store(MonotonicNs());
+                        s.Abandon(nullptr);
+                    }
+                });
+            }
         }
     });
     poll.start();
@@ -827,8 +864,9 @@ int CutBatch(const Size& size, Batch batch, Cut cut)
 }
 
 // Close while the prompt of a batch that succeeded lingers (the program's own
-// linger time), on cameras that answer at once.
-int LingerClose(const Size&, Batch batch)
+// linger time), on cameras that answer at once: the main window's close, or
+// with `prompt` the window manager's close of the prompt (the program is to stay).
+int LingerClose(const Size&, Batch batch, bool prompt = false)
 {
     const nlohmann::json list = BatchList(batch, 0);
     Session s(list, kPassword, [](ToolTimings& t) { t.batchPromptLinger = ToolTimings().batchPromptLinger; });
@@ -845,6 +883,12 @@ int LingerClose(const Size&, Batch batch)
         return 1;
     }
     PrintPrompt();
+    if (prompt) {
+        const auto shown = []() -> QWidget* { return ShownBatchPrompt(); };
+        EndByClose(
+            s, std::string("Alt+F4 on the ") + BatchName(batch) + " prompt after its batch", CoverClose(shown),
+            [] { return true; }, shown);
+    }
     EndByClose(s, std::string("close, ") + BatchName(batch) + " prompt lingering", UserClose(s));
 }
 
@@ -878,11 +922,54 @@ int WatcherRefreshClose(const Size& size)
 
 // Close during a single camera's upgrade: in the camera's requested delay
 // before the upload, while the image is being sent (the camera holds its
-// answer to the upload), or while the camera has stopped reading the image.
-enum class Upload { Delay, Transfer, Stalled };
+// answer to the upload), or while the camera has stopped reading the image:
+// one far larger than the socket buffers hold, never read; one that sits
+// whole in them, never read; one read to its last 2 MB, which sit in them.
+enum class Upload { Delay, Transfer, Stalled, SmallUnread, StopsNearEnd };
 
-// The image of a stalled upload is far larger than the socket buffers hold.
 constexpr int kStalledImageBytes = 32 << 20;
+constexpr int kSmallImageBytes = 512 << 10;
+constexpr int kNearEndImageBytes = 24 << 20;
+constexpr int kNearEndUnreadBytes = 2 << 20;
+
+// What the camera reads of an image before it stalls, by phase.
+nlohmann::json StallScript(Upload phase)
+{
+    nlohmann::json stall = {{"stall", true}};
+    if (phase == Upload::StopsNearEnd) {
+        stall["after_bytes"] = kNearEndImageBytes - kNearEndUnreadBytes;
+    }
+    return stall;
+}
+
+bool Stalls(Upload phase)
+{
+    return phase == Upload::Stalled || phase == Upload::SmallUnread || phase == Upload::StopsNearEnd;
+}
+
+// The single upgrade tab's overlay when it is shown.
+UpgradeWaittingForm* ShownUpgradeOverlay()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* overlay = qobject_cast<UpgradeWaittingForm*>(widget); overlay != nullptr && overlay->isVisible()) {
+            return overlay;
+        }
+    }
+    return nullptr;
+}
+
+// The upgrade of kUpload with `image` bytes started from its tab as a user starts it.
+void StartUpgrade(Session& s, int image)
+{
+    if (image > 0) {
+        WriteFirmwareImage(s.firmware, image, 7);
+    }
+    ProgramWindow& program = *s.program;
+    program.ClickRow(QString::fromStdString(kUpload.mac));
+    program.Click("m_setUpgradeBtn");
+    program.Type("m_lineEditFileName", s.firmware);
+    program.Click("m_pushButtonUpgrade");
+}
 
 int UpgradeClose(const Size& size, Upload phase, CloseBy by = CloseBy::WindowManager)
 {
@@ -890,9 +977,9 @@ int UpgradeClose(const Size& size, Upload phase, CloseBy by = CloseBy::WindowMan
     if (phase == Upload::Transfer) {
         soap["upload_delay"] = "PT0S";
         soap["scripts"] = {{"upload", {{"delay_ms", size.holdMs}}}};
-    } else if (phase == Upload::Stalled) {
+    } else if (Stalls(phase)) {
         soap["upload_delay"] = "PT0S";
-        soap["scripts"] = {{"upload", {{"stall", true}}}};
+        soap["scripts"] = {{"upload", StallScript(phase)}};
     } else {
         soap["upload_delay"] = "PT" + std::to_string(UploadDelaySeconds(size.holdMs)) + "S";
     }
@@ -900,22 +987,20 @@ int UpgradeClose(const Size& size, Upload phase, CloseBy by = CloseBy::WindowMan
     if (!s.Ready()) {
         return 1;
     }
-    if (phase == Upload::Stalled) {
-        WriteFirmwareImage(s.firmware, kStalledImageBytes, 7);
-    }
-    ProgramWindow& program = *s.program;
-    program.ClickRow(QString::fromStdString(kUpload.mac));
-    program.Click("m_setUpgradeBtn");
-    program.Type("m_lineEditFileName", s.firmware);
-    program.Click("m_pushButtonUpgrade");
+    StartUpgrade(s, phase == Upload::Stalled        ? kStalledImageBytes
+                    : phase == Upload::SmallUnread  ? kSmallImageBytes
+                    : phase == Upload::StopsNearEnd ? kNearEndImageBytes
+                                                    : 0);
     const char* name = nullptr;
     if (phase == Upload::Transfer) {
         WaitUntil([&] { return Count(s.sim, kUpload.ip, "upload") > 0; }, milliseconds(20000));
         name = "close during upload (image being sent)";
-    } else if (phase == Upload::Stalled) {
+    } else if (Stalls(phase)) {
         WaitUntil([&] { return Count(s.sim, kUpload.ip, "upload_stalled") > 0; }, milliseconds(20000));
         Pause(milliseconds(1000)); // the socket buffers fill: no byte moves any more
-        name = "close during a stalled upload";
+        name = phase == Upload::Stalled       ? "close during a stalled upload"
+               : phase == Upload::SmallUnread ? "close, 512 KB upload never read"
+                                              : "close, 24 MB upload unread in its last 2 MB";
     } else {
         WaitUntil([&] { return Count(s.sim, kUpload.ip, "StartFirmwareUpgrade") > 0; }, milliseconds(20000));
         Pause(milliseconds(300));
@@ -925,11 +1010,52 @@ int UpgradeClose(const Size& size, Upload phase, CloseBy by = CloseBy::WindowMan
     EndByClose(s, name, UserClose(s, by));
 }
 
+// Alt+F4 on the overlay of a single upgrade that has ended: its verdict and
+// OK shown, nothing in flight.
+int UpgradeDoneClose(const Size&)
+{
+    nlohmann::json soap = {{"upload_delay", "PT0S"}};
+    Session s(nlohmann::json::array({Camera(kUpload, soap)}), kPassword,
+              [](ToolTimings& t) { t.upgradeInstallWait = milliseconds(300); });
+    if (!s.Ready()) {
+        return 1;
+    }
+    StartUpgrade(s, 0);
+    const auto done = [] {
+        const UpgradeWaittingForm* overlay = ShownUpgradeOverlay();
+        return overlay != nullptr && !overlay->IsRunning();
+    };
+    if (!WaitUntil(done, milliseconds(60000))) {
+        Say("  the upgrade overlay did not show its end\n");
+        return 1;
+    }
+    Say("  overlay: %s\n", ShownUpgradeOverlay()->Text().toUtf8().constData());
+    EndByClose(
+        s, "Alt+F4 on a finished upgrade overlay", CoverClose(ShownUpgradeOverlay), [] { return true; },
+        ShownUpgradeOverlay);
+}
+
 void SayUploadReceived(camvane::test::SimControl& sim)
 {
+    const nlohmann::json log = sim.Call("soap_log", {{"ip", kUpload.ip}});
+    for (const auto& request : log["requests"]) {
+        if (request["op"] == "upload_stalled") {
+            Say("  the camera stopped reading the image after %lld KB\n", request.value("read", 0LL) / 1024);
+        }
+    }
     const bool answered = !sim.Call("soap_state", {{"ip", kUpload.ip}})["state"]["upload"].is_null();
     Say("  image received whole by the camera: %s; the camera's answer given: %s\n",
         Count(sim, kUpload.ip, "upload") > 0 ? "yes" : "no", answered ? "yes" : "no");
+}
+
+bool TipShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TipDlg*>(widget) != nullptr && widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Close while the tip of the batch network tab is up (Apply without a start
@@ -946,15 +1072,89 @@ int TipClose(const Size&)
     program.Type("m_ipRangeStart", QString());
     // The tip runs a modal loop of its own: Apply is pressed from the event loop.
     QTimer::singleShot(0, [&program] { program.Click("m_applyBtn"); });
-    const auto tipShown = [] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<TipDlg*>(widget) != nullptr && widget->isVisible()) {
-                return true;
-            }
+    EndByClose(s, "close under the tip", UserClose(s), TipShown);
+}
+
+constexpr int kWatchedCameras = 20;
+
+// Close 1.3 s into the tip of a rename's result while the reboot watcher has
+// cameras in its queue that do not answer yet (each request fails at once and
+// the camera goes back in the queue).
+int RenameTipWatcherClose(const Size&, CloseBy by)
+{
+    std::vector<BenchCamera> watched;
+    nlohmann::json plain = nlohmann::json::array({Camera(kRename, nlohmann::json::object())});
+    nlohmann::json failing = plain;
+    for (int i = 0; i < kWatchedCameras; ++i) {
+        watched.push_back(LocalCamera(60 + i));
+        plain.push_back(Camera(watched.back(), nlohmann::json::object()));
+        failing.push_back(Camera(watched.back(), {{"scripts", {{"GetCapabilities", {{"status", 503}}}}}}));
+    }
+    // The program's own tip time.
+    Session s(plain, kPassword, [](ToolTimings& t) { t.messageBoxClose = ToolTimings().messageBoxClose; });
+    if (!s.Ready()) {
+        return 1;
+    }
+    s.sim.SetCameras(failing);
+    const int asked = RequestsOf(s.sim, "GetCapabilities");
+    IDeviceManager* manager = OrvandelCameraSDKFactory::GetOrvCameraSDK()->GetDeviceManager();
+    for (const BenchCamera& cam : watched) {
+        if (IDevice* device = manager->FindDevice(cam.mac)) {
+            QMetaObject::invokeMethod(&s.program->Window(), "OnResponseDevice", Q_ARG(IDevice*, device));
         }
-        return false;
+    }
+    WaitUntil([&] { return RequestsOf(s.sim, "GetCapabilities") > asked; }, milliseconds(20000));
+    ProgramWindow& program = *s.program;
+    // A page holds 20 rows: the renamed camera may be on the second.
+    const QString renamed = QString::fromStdString(kRename.mac);
+    if (program.RowOf(renamed).row < 0) {
+        program.Click("m_setNextBtn");
+        WaitUntil([&] { return program.RowOf(renamed).row >= 0; }, milliseconds(5000));
+    }
+    program.ClickRow(renamed);
+    program.Click("m_btnSetDevice");
+    program.Type("m_setDeviceNameLineEdit", QStringLiteral("bench-renamed"));
+    QTimer::singleShot(0, [&program] { program.Click("m_btnApply"); });
+    long long tipSeenNs = 0;
+    const auto intoTip = [&tipSeenNs, &program] {
+        if (!TipShown()) {
+            return false;
+        }
+        tipSeenNs = tipSeenNs != 0 ? tipSeenNs : MonotonicNs();
+        if (MonotonicNs() - tipSeenNs < 1300000000LL) {
+            return false;
+        }
+        PrintMessages(program); // the tip's text
+        return true;
     };
-    EndByClose(s, "close under the tip", UserClose(s), tipShown);
+    EndByClose(s,
+               std::string(by == CloseBy::CloseButton ? "close button" : "close") + ", rename tip, " +
+                   std::to_string(kWatchedCameras) + " cameras watched",
+               UserClose(s, by), intoTip);
+}
+
+// Close during a readdress's wait for the camera's key: a camera of another
+// subnet that wants encryption and never answers GetPubKey.
+int KeyWaitClose(const Size&)
+{
+    nlohmann::json other = Camera(kOtherSubnet, nlohmann::json::object());
+    other["assign"] = {{"pubkey", true}, {"key", "none"}};
+    Session s(nlohmann::json::array({other}));
+    if (!s.Ready()) {
+        return 1;
+    }
+    ProgramWindow& program = *s.program;
+    program.ClickRow(QString::fromStdString(kOtherSubnet.mac));
+    program.Type("m_ipaddressLineEdit", QStringLiteral("169.254.20.41"));
+    program.Type("m_subNetMaskLineEdit", QStringLiteral("255.255.0.0"));
+    program.Type("m_defaultGatewayLineEdit", QStringLiteral("169.254.0.1"));
+    program.Click("m_applyBtn");
+    if (!WaitUntil([&] { return AssignDatagrams(s.sim, "GetPubKey") > 0; }, milliseconds(20000))) {
+        Say("  no key request reached the camera\n");
+        return 1;
+    }
+    Pause(milliseconds(1000));
+    EndByClose(s, "close during a readdress's key wait", UserClose(s));
 }
 
 // --- The parent ---------------------------------------------------------------
@@ -1016,7 +1216,19 @@ void SayClose(const CloseRecord& record, long long endNs, bool killed, int statu
     const long long lastTick = std::max(record.lastTickNs.load(), close);
     const long long stallEnd = loopEnd != 0 ? loopEnd : endNs;
     const long long stall = std::max(record.longestMs.load(), (stallEnd - lastTick) / 1000000 - StallMeter::kTickMs);
+    if (record.stayedNs.load() != 0) {
+        Say("%-48s window stayed   longest GUI stall %lld ms\n", record.name, stall);
+        if (record.unsent.load() != 0) {
+            Say("  the X server could not be reached\n");
+        }
+        Say("  %lld ms after the close: window shown, the overlay %s\n", static_cast<long long>(kStayJudged.count()),
+            record.coverUp.load() != 0 ? "still up" : "dismissed");
+        return;
+    }
     Say("%-48s wall %6lld ms   longest GUI stall %lld ms\n", record.name, (endNs - close) / 1000000, stall);
+    if (record.judgesStay.load() != 0) {
+        Say("  program ended\n");
+    }
     if (killed) {
         Say("  did not end: killed %lld s after the close\n", (endNs - close) / 1000000000);
     } else if (WIFSIGNALED(status)) {
@@ -1057,6 +1269,8 @@ std::vector<Group> Groups()
         return [batch, how](const Size& z) { return CutBatch(z, batch, how); };
     };
     const auto linger = [](Batch batch) { return [batch](const Size& z) { return LingerClose(z, batch); }; };
+    // A transfer that moves no byte may hold the close for its own limit.
+    const auto stalledBound = [](const Size& z) { return std::max(45000LL, 24LL * z.holdMs); };
     const auto loginsLimit = [](const Size& z) { return 120000LL + 40LL * z.holdMs + 1000LL * z.cameras; };
     return {
         {"calls", CameraCalls, [](const Size& z) { return 120000LL + 20LL * z.holdMs; }},
@@ -1078,9 +1292,20 @@ std::vector<Group> Groups()
          [](const Size& z) { return UpgradeClose(z, Upload::Delay, CloseBy::CloseButton); }, oneLimit},
         {"close-upload-transfer", [](const Size& z) { return UpgradeClose(z, Upload::Transfer); }, oneLimit,
          SayUploadReceived},
-        // A transfer that moves no byte may hold the close for its own limit.
         {"close-upload-stalled", [](const Size& z) { return UpgradeClose(z, Upload::Stalled); }, oneLimit,
-         SayUploadReceived, [](const Size& z) { return std::max(45000LL, 24LL * z.holdMs); }},
+         SayUploadReceived, stalledBound},
+        {"close-upload-small-unread", [](const Size& z) { return UpgradeClose(z, Upload::SmallUnread); }, oneLimit,
+         SayUploadReceived, stalledBound},
+        {"close-upload-near-end", [](const Size& z) { return UpgradeClose(z, Upload::StopsNearEnd); }, oneLimit,
+         SayUploadReceived, stalledBound},
+        {"close-rename-tip-watcher", [](const Size& z) { return RenameTipWatcherClose(z, CloseBy::WindowManager); },
+         oneLimit},
+        {"close-button-rename-tip-watcher",
+         [](const Size& z) { return RenameTipWatcherClose(z, CloseBy::CloseButton); }, oneLimit},
+        {"close-readdress-key-wait", KeyWaitClose, oneLimit},
+        {"wm-close-upgrade-done", UpgradeDoneClose, oneLimit, SayUploadReceived},
+        {"wm-close-ntp-prompt-done", [](const Size& z) { return LingerClose(z, Batch::Ntp, true); }, batchLimit,
+         batchAfter(Batch::Ntp)},
     };
 }
 

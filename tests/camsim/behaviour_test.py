@@ -492,6 +492,31 @@ class UploadTest(unittest.TestCase):
         self.assertLess(pushed, length)
         self.assertNotIn("upload", sim.call("soap_state", ip=CAMS[0])["state"])
 
+    def test_an_upload_that_stalls_after_some_bytes_is_read_to_them_and_no_further(self):
+        sim = ControlClient()
+        self.addCleanup(sim.close)
+        taken = 3 << 20
+        sim.call("cameras", cameras=[{"ip": CAMS[0], "soap": {"scripts": {
+            "upload": {"stall": True, "after_bytes": taken}}}}])
+        length = 64 << 20
+        s = socket.create_connection((CAMS[0], 80), timeout=0.2)
+        self.addCleanup(s.close)
+        s.sendall(("POST /upload_firmware HTTP/1.1\r\nHost: %s\r\nContent-Length: %d\r\n\r\n" % (
+            CAMS[0], length)).encode())
+        chunk = b"\x5a" * 65536
+        deadline = time.monotonic() + 30
+        stalled = []
+        while not stalled:
+            self.assertLess(time.monotonic(), deadline, "the stall was not logged")
+            try:
+                s.send(chunk)
+                continue
+            except socket.timeout:
+                pass  # the buffers are full: the camera reads no more
+            stalled = [r for r in sim.call("soap_log", ip=CAMS[0])["requests"] if r["op"] == "upload_stalled"]
+        self.assertEqual(stalled[0]["read"], taken)
+        self.assertNotIn("upload", sim.call("soap_state", ip=CAMS[0])["state"])
+
 
 # --- Control channel -------------------------------------------------------------
 

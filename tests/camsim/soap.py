@@ -24,7 +24,9 @@ answered from the camera's state. A camera's "soap" section holds:
     scripts             {operation: script or list of scripts, one per request};
                         "upload" takes delay_ms only (the upload's answer held),
                         or stall true (the upload is not read past its head,
-                        never answered; logged as op "upload_stalled")
+                        or with after_bytes N past N bytes of its body; never
+                        answered; logged as op "upload_stalled", with "read"
+                        the body bytes taken)
     (camera_state.py: the settings a camera keeps and applies, its restarts,
     moves to a new address and firmware uploads)
 
@@ -93,10 +95,10 @@ class Connection:
         self.buf = b""
         self.closed = False
 
-    def _receive(self, sock):
+    def _receive(self, sock, size=65536):
         """The bytes that arrived; None when there are none yet. Closes at EOF."""
         try:
-            data = sock.recv(65536)
+            data = sock.recv(size)
         except (BlockingIOError, InterruptedError):
             return None
         except OSError:
@@ -141,7 +143,9 @@ class Connection:
 
     def _stalls_upload(self, parts):
         """scripts {"upload": {"stall": true}}: the camera stops reading the
-        upload once its head is in; the connection stays open, unanswered."""
+        upload once its head is in, or with "after_bytes" N once N bytes of its
+        body are in (taken and dropped: an image may be far larger than a
+        request); the connection stays open, unanswered."""
         st = self.service.states.get(self.cam.ip) if self.cam else None
         script = st["scripts"].get("upload") if st else None
         if not isinstance(script, dict) or not script.get("stall"):
@@ -151,10 +155,30 @@ class Connection:
             return False
         self.service.loop.remove_reader(self.sock)
         self.service.stalled.append(self)
+        self.body_read = len(self.buf) - self.buf.find(b"\r\n\r\n") - 4
+        self.buf = b""
+        self.stall_at = int(script.get("after_bytes", 0))
+        self.stall_request = (method, path)
+        if self.body_read < self.stall_at:
+            self.service.loop.add_reader(self.sock, self._read_until_stall)
+        else:
+            self._stop_reading()
+        return True
+
+    def _read_until_stall(self, sock):
+        data = self._receive(sock, min(65536, self.stall_at - self.body_read))
+        if data is None:
+            return
+        self.body_read += len(data)
+        if self.body_read >= self.stall_at:
+            self.service.loop.remove_reader(sock)
+            self._stop_reading()
+
+    def _stop_reading(self):
+        method, path = self.stall_request
         self.service.requests.append({"ip": self.cam.ip, "time": time.monotonic(), "method": method, "path": path,
                                       "headers": {}, "body": "", "op": "upload_stalled", "ns": None,
-                                      "canonical": None, "auth": None, "token": None})
-        return True
+                                      "canonical": None, "auth": None, "token": None, "read": self.body_read})
 
     def _after_request(self, sock):
         self._receive(sock)  # anything more is ignored
