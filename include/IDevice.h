@@ -148,6 +148,21 @@ public:
         }
         return RefreshAll();
     }
+    // SetNetwork, unless `stopAsked` returns true (asked on the calling
+    // thread): asked before anything is sent and, in multicast mode, through
+    // the wait for the camera's key (every 50 ms) and before the assignment
+    // message. From then on nothing more is sent and the result is
+    // DEVICE_ERR_SET_NETWORK, the address unchanged. A change already sent
+    // waits for its answer as SetNetwork does. A device without such a wait
+    // asks once.
+    virtual int SetNetworkUnlessStopped(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
+                                        std::string gateway, bool* rebootNeeded, std::function<bool()> stopAsked)
+    {
+        if (stopAsked && stopAsked()) {
+            return DEVICE_ERR_SET_NETWORK;
+        }
+        return SetNetwork(localIp, dhcp, std::move(ip), std::move(mask), std::move(gateway), rebootNeeded);
+    }
 
 protected:
     ~IDevice() = default;

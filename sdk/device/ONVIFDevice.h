@@ -52,6 +52,8 @@ public:
     int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
     int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
                    bool* rebootNeeded) override;
+    int SetNetworkUnlessStopped(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
+                                std::string gateway, bool* rebootNeeded, std::function<bool()> stopAsked) override;
     int GetDNS(bool* fromDhcp, std::string* dns1, std::string* dns2) override;
     int SetDNS(bool fromDhcp, std::string dns1, std::string dns2) override;
     int GetStreamUri(int subStream, std::string* uri) override;
@@ -147,8 +149,10 @@ private:
     std::recursive_mutex m_operationMutex;
     using OperationLock = std::lock_guard<std::recursive_mutex>;
     // Set only while an operation given a stop runs (LoginUnlessStopped,
-    // RefreshAllUnlessStopped), under the operation lock: Ask sends nothing
-    // once it returns true, so the operation stops between its requests.
+    // RefreshAllUnlessStopped, SetNetworkUnlessStopped), under the operation
+    // lock: Ask sends nothing once it returns true, so the operation stops
+    // between its requests; the multicast assignment also asks it while it
+    // waits for the camera's key.
     std::function<bool()> m_stopAsked;
     bool StopAsked() const { return m_stopAsked && m_stopAsked(); }
     // Runs `operation` under the operation lock with `stopAsked` as m_stopAsked.

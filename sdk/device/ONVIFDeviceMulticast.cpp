@@ -15,7 +15,9 @@ int ONVIFDevice::AssignAddressByMulticast(const std::string& localIp, bool dhcp,
         fields.supportsPubKey = m_supportsPubKey;
         fields.ip = m_ip;
     }
-    int rc = orv::multicast::AssignAddressByMulticast(fields, localIp, dhcp, ip, mask, gateway, rebootNeeded);
+    // m_stopAsked is set by SetNetworkUnlessStopped: it cuts the wait for the key.
+    int rc =
+        orv::multicast::AssignAddressByMulticast(fields, localIp, dhcp, ip, mask, gateway, rebootNeeded, m_stopAsked);
     // Default credentials taken for the assignment serve later requests too.
     std::lock_guard<std::mutex> lock(m_mutex);
     m_userName = fields.userName;

@@ -138,6 +138,14 @@ int ONVIFDevice::SetNetwork(const std::string& localIp, bool dhcp, std::string i
     return DEVICE_OK;
 }
 
+int ONVIFDevice::SetNetworkUnlessStopped(const std::string& localIp, bool dhcp, std::string ip, std::string mask,
+                                         std::string gateway, bool* rebootNeeded, std::function<bool()> stopAsked)
+{
+    return UnlessStopped(std::move(stopAsked), [&] {
+        return SetNetwork(localIp, dhcp, std::move(ip), std::move(mask), std::move(gateway), rebootNeeded);
+    });
+}
+
 int ONVIFDevice::EnableDHCP(bool dhcp, const std::string& localIp)
 {
     OperationLock operation(m_operationMutex);

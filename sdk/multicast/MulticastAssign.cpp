@@ -44,28 +44,37 @@ std::string ChooseLocalMac(const std::vector<std::string>& macs)
 }
 
 int MulticastAddressAssigner::FetchPublicKey(const std::string& localIp, const std::string& devMac,
-                                             const std::string& localMac, std::string* keyText) const
+                                             const std::string& localMac, std::string* keyText,
+                                             const std::function<bool()>& stopAsked) const
 {
+    if (stopAsked && stopAsked())
+        return ASSIGN_STOPPED;
     const std::string request = KeyRequestText(devMac, localMac);
     int sock = -1;
     if (SendMulticastDatagram(localIp, kGroup, kPort, request.data(), request.size(), &sock) != 0)
         return ASSIGN_NO_KEY_SOCKET;
     std::vector<char> buffer(kKeyReplyBufferSize);
     bool found = false;
-    for (int attempt = 0; attempt < m_waits.keyAttempts && !found; ++attempt) {
+    bool stopped = false;
+    for (int attempt = 0; attempt < m_waits.keyAttempts && !found && !stopped; ++attempt) {
         std::fill(buffer.begin(), buffer.end(), 0);
-        int n = ReceiveDatagram(sock, buffer.data(), buffer.size(), m_waits.keyReceiveTimeoutMs);
+        int n =
+            ReceiveDatagramUnlessStopped(sock, buffer.data(), buffer.size(), m_waits.keyReceiveTimeoutMs, stopAsked);
+        stopped = n == kReceiveStopped;
         // Anything but this camera's answer to this host is ignored.
         found = n > 0 && KeyTextOfReply(buffer.data(), static_cast<size_t>(n), devMac, localMac, keyText);
-        if (!found && attempt + 1 < m_waits.keyAttempts)
+        if (!found && !stopped && attempt + 1 < m_waits.keyAttempts)
             std::this_thread::sleep_for(std::chrono::milliseconds(m_waits.keyPauseMs));
     }
     close(sock);
+    if (stopped)
+        return ASSIGN_STOPPED;
     return found ? ASSIGN_OK : ASSIGN_NO_KEY;
 }
 
 int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& localIp, bool dhcp, std::string ip,
-                                     std::string mask, std::string gateway, bool* rebootNeeded) const
+                                     std::string mask, std::string gateway, bool* rebootNeeded,
+                                     const std::function<bool()>& stopAsked) const
 {
     TakeDefaultCredentials(device);
 
@@ -96,7 +105,7 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
         if (xml.text.size() > kMaxEncryptedXml)
             return ASSIGN_VALUES_REFUSED;
         std::string keyText;
-        int r = FetchPublicKey(localIp, device.mac, localMac, &keyText);
+        int r = FetchPublicKey(localIp, device.mac, localMac, &keyText, stopAsked);
         if (r != ASSIGN_OK)
             return r;
         std::vector<unsigned char> cipher(kCipherBufferSize);
@@ -111,6 +120,9 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
             return ASSIGN_VALUES_REFUSED;
     }
 
+    // Also after a key that came just before the stop.
+    if (stopAsked && stopAsked())
+        return ASSIGN_STOPPED;
     int sock = -1;
     if (SendMulticastDatagram(localIp, kGroup, kPort, message.text.data(), message.text.size(), &sock) != 0)
         return ASSIGN_NO_SOCKET;
@@ -128,10 +140,11 @@ int MulticastAddressAssigner::Assign(DeviceFields& device, const std::string& lo
 }
 
 int AssignAddressByMulticast(DeviceFields& device, const std::string& localIp, bool dhcp, std::string ip,
-                             std::string mask, std::string gateway, bool* rebootNeeded)
+                             std::string mask, std::string gateway, bool* rebootNeeded,
+                             const std::function<bool()>& stopAsked)
 {
     return MulticastAddressAssigner().Assign(device, localIp, dhcp, std::move(ip), std::move(mask), std::move(gateway),
-                                             rebootNeeded);
+                                             rebootNeeded, stopAsked);
 }
 
 } // namespace orv::multicast

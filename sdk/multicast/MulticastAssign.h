@@ -30,6 +30,7 @@ enum AssignResult {
     ASSIGN_NO_KEY_SOCKET = -5,  // no socket for the public-key request
     ASSIGN_ENCRYPT_FAILED = -6, // the received key could not encrypt the text
     ASSIGN_VALUES_REFUSED = -7, // a value that breaks the framing, or too long: nothing sent
+    ASSIGN_STOPPED = -8,        // the stop came before the assignment message: it was not sent
 };
 
 constexpr char kDefaultUserName[] = "admin";
@@ -57,12 +58,18 @@ public:
     // localIp: the address of the local interface to send from. ip, mask and
     // gateway are empty for DHCP. On success *rebootNeeded (when given) is set
     // and device.ip becomes ip (also when empty). Returns an AssignResult.
+    // stopAsked (when given, asked on the calling thread) is asked before the
+    // key request, through the wait for the key (every 50 ms, kStopCheckMs) and
+    // before the assignment message; once it returns true nothing more is
+    // sent and the result is ASSIGN_STOPPED. The wait for the reply to a
+    // message already sent is not cut short: the reply tells whether the
+    // camera took it.
     int Assign(DeviceFields& device, const std::string& localIp, bool dhcp, std::string ip, std::string mask,
-               std::string gateway, bool* rebootNeeded) const;
+               std::string gateway, bool* rebootNeeded, const std::function<bool()>& stopAsked = {}) const;
 
 private:
     int FetchPublicKey(const std::string& localIp, const std::string& devMac, const std::string& localMac,
-                       std::string* keyText) const;
+                       std::string* keyText, const std::function<bool()>& stopAsked) const;
 
     AssignWaits m_waits;
     LocalMacSource m_localMacs;
@@ -70,7 +77,8 @@ private:
 
 // The assignment with the protocol's own waits.
 int AssignAddressByMulticast(DeviceFields& device, const std::string& localIp, bool dhcp, std::string ip,
-                             std::string mask, std::string gateway, bool* rebootNeeded);
+                             std::string mask, std::string gateway, bool* rebootNeeded,
+                             const std::function<bool()>& stopAsked = {});
 
 // Empty credentials become "admin" and the built-in default password.
 void TakeDefaultCredentials(DeviceFields& device);

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 
@@ -91,6 +93,27 @@ int ReceiveDatagram(int sock, char* buffer, size_t size, int timeoutMs)
         n = recvfrom(sock, buffer, size, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
     } while (n < 0 && errno == EINTR);
     return static_cast<int>(n);
+}
+
+int ReceiveDatagramUnlessStopped(int sock, char* buffer, size_t size, int timeoutMs,
+                                 const std::function<bool()>& stopAsked)
+{
+    if (!buffer)
+        return -1;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (stopAsked && stopAsked())
+            return kReceiveStopped;
+        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return -1;
+        // Never 0: a receive time-out of 0 waits for ever.
+        const int slice = static_cast<int>(std::max(1LL, std::min<long long>(left, kStopCheckMs)));
+        const int n = ReceiveDatagram(sock, buffer, size, slice);
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return n;
+    }
 }
 
 } // namespace orv::multicast

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace orv::multicast {
@@ -26,5 +27,16 @@ int SendMulticastDatagram(const std::string& localIp, std::string group, uint16_
 // timeoutMs. The count, or a negative value on time-out or error; -1 when
 // buffer is null.
 int ReceiveDatagram(int sock, char* buffer, size_t size, int timeoutMs = kReceiveTimeoutMs);
+
+// How often a receive that can be stopped asks whether to stop.
+constexpr int kStopCheckMs = 50;
+// What ReceiveDatagramUnlessStopped gives once stopAsked has returned true.
+constexpr int kReceiveStopped = -2;
+
+// ReceiveDatagram with the same overall wait, made in slices of at most
+// kStopCheckMs: stopAsked (when given) is asked before each slice, so a stop
+// ends the wait within one slice, with kReceiveStopped.
+int ReceiveDatagramUnlessStopped(int sock, char* buffer, size_t size, int timeoutMs,
+                                 const std::function<bool()>& stopAsked);
 
 } // namespace orv::multicast

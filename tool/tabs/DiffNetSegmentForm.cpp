@@ -117,11 +117,15 @@ void DiffNetSegmentForm::ApplyNetwork()
     change->mask = m_subNetMaskLineEdit->text();
     change->gateway = m_defaultGatewayLineEdit->text();
     ConfigManager::GetInstance()->GetLocalIP(change->localIp);
+    // A close asks the call to stop: the readdress then ends in its wait for
+    // the camera's key within moments, sends nothing more and fails.
+    CameraCall* call = &m_call;
     m_call.Start(
-        [change] {
+        [change, call] {
             bool rebootNeeded = false;
-            change->result = change->device->SetNetwork(change->localIp, change->dhcp, Utf8(change->ip),
-                                                        Utf8(change->mask), Utf8(change->gateway), &rebootNeeded);
+            change->result = change->device->SetNetworkUnlessStopped(
+                change->localIp, change->dhcp, Utf8(change->ip), Utf8(change->mask), Utf8(change->gateway),
+                &rebootNeeded, [call] { return call->StopAsked(); });
         },
         [this, change] { OnNetworkSet(change->result, change->ip, change->mask, change->gateway); });
 }

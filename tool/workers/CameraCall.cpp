@@ -61,7 +61,8 @@ bool CameraCall::Start(std::function<void()> work, std::function<void()> done, C
     m_running = true;
     ++g_running;
     m_done = std::move(done);
-    m_workId = WorkInFlight::Instance().Begin();
+    m_stopAsked = false;
+    m_workId = WorkInFlight::Instance().Begin([this] { m_stopAsked = true; });
     if (cover == BusyOverlay) {
         ShowBusy();
     }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -29,6 +30,11 @@ public:
     enum Cover { NoOverlay, BusyOverlay };
     bool Start(std::function<void()> work, std::function<void()> done, Cover cover = BusyOverlay);
     bool IsRunning() const { return m_running; }
+    // True once a close or a search has asked the running call to end early
+    // (WorkInFlight::AskAllToStop); `work` may ask it from its thread and
+    // hand it to the SDK's calls that can stop. A call that never asks runs
+    // to its end.
+    bool StopAsked() const { return m_stopAsked; }
     // Blocks until the worker has returned (its `done` still comes queued).
     // Only for the window's last clean-up, when nothing can wait any more.
     void WaitForWorker();
@@ -55,5 +61,6 @@ private:
     std::function<void()> m_done;
     QPointer<SearchingDlg> m_busy; // a child of the main window, which may go first
     bool m_running = false;
+    std::atomic<bool> m_stopAsked{false};
     int m_workId = 0;
 };

@@ -2,6 +2,7 @@
 // a camera on a link-local address, seen from the routable tool address.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -348,6 +349,67 @@ TEST(Assign, NoUsableKeyAnswerSendsNoAssignment)
     json requests = SettledDatagrams(sim, "GetPubKey", 4);
     EXPECT_EQ(4u, requests.size());
     EXPECT_TRUE(Datagrams(sim, "SET").empty());
+}
+
+// A stop asked before anything goes out sends nothing; one asked while the
+// camera's key is awaited ends that wait at once, in the middle of its
+// receive, and no assignment follows.
+TEST(Assign, AStopSendsNothingMoreAndEndsTheKeyWait)
+{
+    SimControl sim;
+    sim.SetCameras(json::array({
+        Camera({{"pubkey", true}, {"key", "none"}}, "0012aabbcc01", "169.254.10.20"),
+        Camera(json::object(), "0012aabbcc02", "169.254.10.21"),
+    }));
+    enum class When { Before, InTheKeyWait };
+    struct Case {
+        const char* what;
+        const char* mac;
+        bool pubKey;
+        When when;
+        size_t keyRequests;
+    };
+    const Case cases[] = {
+        {"before the key request", "0012aabbcc01", true, When::Before, 0},
+        {"before a plain assignment", "0012aabbcc02", false, When::Before, 0},
+        {"in the key wait", "0012aabbcc01", true, When::InTheKeyWait, 1},
+    };
+    // One receive of a minute: a stop that waited for its end would show.
+    AssignWaits waits = LongWaits();
+    waits.keyAttempts = 1;
+    const MulticastAddressAssigner assigner(waits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim.Call("assign_clear");
+        std::atomic<bool> stop{c.when == When::Before};
+        Clock::time_point stoppedAt = Clock::now();
+        std::thread stopper;
+        if (c.when == When::InTheKeyWait) {
+            // Asked once the key request is out and its receive has begun.
+            stopper = std::thread([&] {
+                SimControl watch;
+                const auto deadline = Clock::now() + std::chrono::seconds(30);
+                while (Datagrams(watch, "GetPubKey").empty() && Clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                stoppedAt = Clock::now();
+                stop = true;
+            });
+        }
+        DeviceFields dev = Device(c.pubKey, c.mac);
+        bool reboot = false;
+        const int r = assigner.Assign(dev, kLocalIp, false, "192.0.2.58", "255.255.255.0", "", &reboot,
+                                      [&] { return stop.load(); });
+        const Clock::time_point ended = Clock::now();
+        if (stopper.joinable())
+            stopper.join();
+        EXPECT_EQ(ASSIGN_STOPPED, r);
+        EXPECT_LT(std::chrono::duration<double>(ended - stoppedAt).count(), kLongWaitSeconds / 2);
+        EXPECT_FALSE(reboot);
+        EXPECT_EQ(kCamIp, dev.ip);
+        EXPECT_EQ(c.keyRequests, SettledDatagrams(sim, "GetPubKey", c.keyRequests).size());
+        EXPECT_TRUE(Datagrams(sim, "SET").empty());
+    }
 }
 
 TEST(Assign, RefusedValuesSendNothing)

@@ -1,10 +1,12 @@
-// camvane_close_e2e_child TAB -display :N: the program as main() runs it, for
+// camvane_close_e2e_child WHAT -display :N: the program as main() runs it, for
 // tool_close_e2e, inside that case's sandbox and with no DISPLAY, so that the
-// X server comes from Qt's own -display. It logs in to the fleet, runs the
-// batch of TAB ("ntp" or "pn") on every camera and, while the finished prompt
-// stays up, writes "ready <window id>" on descriptor 3 for the case to close
-// the window through the X server. Then it runs the event loop to its end and
-// destroys the window, as main() does, and exits with the loop's result.
+// X server comes from Qt's own -display. For WHAT "ntp" or "pn" it logs in to
+// the fleet and runs that batch on every camera, and stays under the finished
+// prompt; for "readdress" it applies an address to the camera on another
+// subnet and stays under the busy overlay of that readdress. Then it writes
+// "ready <window id>" on descriptor 3 for the case to close the window
+// through the X server, runs the event loop to its end and destroys the
+// window, as main() does, and exits with the loop's result.
 #include <QApplication>
 #include <QCheckBox>
 
@@ -21,6 +23,7 @@
 #include "BatchFleet.h"
 #include "BatchPrompt.h"
 #include "BatchPromptDlg.h"
+#include "CameraCall.h"
 #include "E2eCameras.h"
 #include "ProgramWindow.h"
 #include "SandboxGuard.h"
@@ -37,29 +40,11 @@ int Fail(const char* what)
     return 2;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Logs in, runs the batch and waits for its finished prompt.
+const char* ReachTheFinishedPrompt(ProgramWindow& program, bool ntp)
 {
-    camvane::test::RequirePrivateNetns();
-    QApplication app(argc, argv); // takes -display
-    InitToolResources();
-    const bool ntp = argc > 1 && std::strcmp(argv[1], "ntp") == 0;
-    ToolTimings timings;
-    timings.messageBoxClose = milliseconds(400);
-    timings.rebootWakePause = milliseconds(300);
-    timings.rebootRequestGap = milliseconds(50);
-    // The close comes while the finished prompt is up, however slow the machine.
-    timings.batchPromptLinger = milliseconds(600000);
-    SetToolTimings(timings);
-
-    ProgramWindow program;
-    program.OnFailure([](const std::string& what) { std::fprintf(stderr, "%s\n", what.c_str()); });
-    if (!program.Start()) {
-        return Fail("the first search did not end");
-    }
     if (!program.Login(QString::fromUtf8(e2e::kUser), QString::fromUtf8(e2e::kPassword))) {
-        return Fail("the logins did not end");
+        return "the logins did not end";
     }
     program.Click("m_batchSetBtn");
     if (!WaitUntil(
@@ -69,11 +54,11 @@ int main(int argc, char** argv)
                        std::all_of(rows.begin(), rows.end(), [](const ShownRow& r) { return r.state == "connected"; });
             },
             milliseconds(30000))) {
-        return Fail("the fleet is not on the batch page");
+        return "the fleet is not on the batch page";
     }
     auto* all = program.Find<QCheckBox>("m_selectCheckBox");
     if (all == nullptr) {
-        return Fail("no select-all box");
+        return "no select-all box";
     }
     program.Click(all);
     program.Click(ntp ? "m_batchSetNTPBtn" : "m_batchSetPNBtn");
@@ -87,7 +72,54 @@ int main(int argc, char** argv)
                 return prompt != nullptr && !prompt->IsRunning();
             },
             milliseconds(60000))) {
-        return Fail("the batch's prompt did not finish");
+        return "the batch's prompt did not finish";
+    }
+    return nullptr;
+}
+
+// Applies an address to the camera on another subnet; returns once its
+// readdress runs under the busy overlay.
+const char* ReachTheReaddress(ProgramWindow& program)
+{
+    if (!program.ClickRow(QString::fromUtf8(e2e::kSpare.mac))) {
+        return "no row for the camera on another subnet";
+    }
+    program.Type("m_ipaddressLineEdit", QStringLiteral("192.0.2.50"));
+    program.Type("m_subNetMaskLineEdit", QStringLiteral("255.255.255.0"));
+    program.Type("m_defaultGatewayLineEdit", QStringLiteral("192.0.2.254"));
+    program.Click("m_applyBtn");
+    if (!WaitUntil([] { return CameraCall::Running() > 0; }, milliseconds(10000))) {
+        return "the readdress did not start";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    camvane::test::RequirePrivateNetns();
+    QApplication app(argc, argv); // takes -display
+    InitToolResources();
+    const char* what = argc > 1 ? argv[1] : "";
+    ToolTimings timings;
+    timings.messageBoxClose = milliseconds(400);
+    timings.rebootWakePause = milliseconds(300);
+    timings.rebootRequestGap = milliseconds(50);
+    // The close comes while the finished prompt is up, however slow the machine.
+    timings.batchPromptLinger = milliseconds(600000);
+    SetToolTimings(timings);
+
+    ProgramWindow program;
+    program.OnFailure([](const std::string& what) { std::fprintf(stderr, "%s\n", what.c_str()); });
+    if (!program.Start()) {
+        return Fail("the first search did not end");
+    }
+    const char* failed = std::strcmp(what, "readdress") == 0
+                             ? ReachTheReaddress(program)
+                             : ReachTheFinishedPrompt(program, std::strcmp(what, "ntp") == 0);
+    if (failed != nullptr) {
+        return Fail(failed);
     }
     const std::string ready = "ready " + std::to_string(program.Window().winId()) + "\n";
     if (write(3, ready.data(), ready.size()) != static_cast<ssize_t>(ready.size())) {

@@ -1,14 +1,18 @@
 // A user's close of the program while a batch's finished prompt is still up,
-// judged by the program's end: the real window over the real SDK and the
-// simulator runs as a process of its own (camvane_close_e2e_child), on this
-// case's Xvfb named by Qt's -display alone, and is closed through the X
-// server as a window manager closes it. The process must end and leave the
-// account and the language written, as a close with nothing up does.
+// or while a readdress waits for a camera's key, judged by the program's end:
+// the real window over the real SDK and the simulator runs as a process of
+// its own (camvane_close_e2e_child), on this case's Xvfb named by Qt's
+// -display alone, and is closed through the X server as a window manager
+// closes it. The process must end and leave the account and the language
+// written, as a close with nothing up does.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <thread>
 
 #include "ArvFiles.h"
 #include "BatchFleet.h"
@@ -49,5 +53,59 @@ TEST_P(CloseUnderThePrompt, EndsTheProgramAndWritesTheAccount)
 INSTANTIATE_TEST_SUITE_P(BatchTabs, CloseUnderThePrompt,
                          ::testing::Values(PromptCase{"Ntp", "ntp"}, PromptCase{"VideoStandard", "pn"}),
                          [](const ::testing::TestParamInfo<PromptCase>& info) { return info.param.name; });
+
+// The camera on another subnet wants its assignment encrypted but never
+// answers the request for its key.
+class CloseDuringTheKeyWait : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        nlohmann::json cameras = e2e::Cameras(8554);
+        for (nlohmann::json& camera : cameras) {
+            if (camera["ip"] == e2e::kSpare.ip) {
+                camera["assign"]["key"] = "none";
+            }
+        }
+        SetUpProgram(cameras, ToolTimings());
+    }
+
+    size_t Datagrams(const char* kind)
+    {
+        size_t count = 0;
+        const nlohmann::json log = m_sim.Call("assign_log");
+        for (const nlohmann::json& d : log["datagrams"]) {
+            count += d["kind"] == kind ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(CloseDuringTheKeyWait, EndsTheProcessWithinSecondsAndSendsNothingMore)
+{
+    const std::string display = qgetenv("DISPLAY").toStdString();
+    ASSERT_FALSE(display.empty());
+    streamtest::TestProcess child({"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, "readdress", "-display", display}, 3);
+    ASSERT_TRUE(child.Started());
+    std::string line;
+    ASSERT_TRUE(child.ReadLine(&line, 240000)) << "the program never started the readdress";
+    ASSERT_EQ(line.rfind("ready ", 0), 0u) << line;
+    ASSERT_TRUE(WaitUntil([&] { return Datagrams("GetPubKey") > 0; }, std::chrono::milliseconds(30000)))
+        << "no key request reached the camera";
+    // Well inside the first of the key wait's receives.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CloseByWindowManager(std::stoul(line.substr(6))));
+    int code = -1;
+    // A receive of the key wait is 4.5 s; the whole wait 20 of them.
+    ASSERT_TRUE(child.WaitFor(10000, &code)) << "the window was closed but the process did not end within 10 s";
+    std::printf("the process ended %.2f s after the close\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count());
+    EXPECT_EQ(code, 0);
+    // What went out before the end has reached the camera's log by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Datagrams("GetPubKey"), 1u);
+    EXPECT_EQ(Datagrams("SET"), 0u);
+    EXPECT_TRUE(ArvFileExists(QString::fromLatin1(arv::kLangFile).section(QLatin1Char('/'), -1)));
+}
 
 } // namespace
