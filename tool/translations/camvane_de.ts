@@ -263,7 +263,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisierung</translation>
+      <translation>Firmware-Update</translation>
     </message>
   </context>
   <context>
@@ -282,7 +282,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisieren</translation>
+      <translation>Update starten</translation>
     </message>
     <message>
       <source>Open Target File</source>
@@ -468,7 +468,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisierung</translation>
+      <translation>Firmware-Update</translation>
     </message>
   </context>
   <context>
@@ -560,7 +560,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisieren</translation>
+      <translation>Update starten</translation>
     </message>
     <message>
       <source>Open Upgrade File</source>
