@@ -10,50 +10,16 @@
 
 #include <map>
 
-#include "AccountManager.h"
-#include "FakeCameras.h"
 #include "MainWindowFixture.h"
 #include "Screenshots.h"
 #include "TextFit.h"
-#include "WindowProbe.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const char* const kLanguages[] = {"en", "de", "es"};
 
 class TextFitWindowTest : public MainWindowTest {
 protected:
-    // Camera 0 on this subnet, logged in; camera 1 on another subnet.
-    void StartWithCameras()
-    {
-        AccountManager::GetInstance()->WriteAccount("admin", "secret");
-        AccountManager::ReleaseInstance();
-        fakesdk::AddCamera(CameraNumber(0));
-        fakesdk::CameraSpec other = CameraNumber(1);
-        other.sameSegment = false;
-        fakesdk::AddCamera(other);
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        ASSERT_TRUE(fakesdk::WaitForSearches(1, 10s));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login", MacOf(0)) > 0; }, 10000));
-    }
-
-    void ClickShown(const char* button)
-    {
-        QTest::mouseClick(ShownChild<QPushButton>(*m_window, button), Qt::LeftButton);
-    }
-
-    void ClickRowOf(const std::string& mac)
-    {
-        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-        const QList<QTableWidgetItem*> items = table->findItems(QString::fromStdString(mac), Qt::MatchExactly);
-        ASSERT_FALSE(items.isEmpty()) << mac;
-        const QRect cell = table->visualRect(table->model()->index(items.first()->row(), 2));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
-
     // What the window shows now, cut texts noted under `view`.
     void CheckShown(const QString& view)
     {
@@ -87,7 +53,7 @@ protected:
 
 TEST_F(TextFitWindowTest, EveryTextIsWholeOnEveryPageAndTabInEveryLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(StartWithCameras());
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn());
     for (int language = 0; language < 3; ++language) {
         const QString lang = QLatin1String(kLanguages[language]);
         if (language > 0) {
