@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,8 +77,14 @@ TEST_F(TableHeaderTest, StripIsBuiltOnTheHostWithTheFormsNamesAndTexts)
     EXPECT_EQ(m_host.findChild<QLabel*>(QStringLiteral("label_5"))->text(), QStringLiteral("MAC"));
     EXPECT_EQ(m_host.findChild<QLabel*>(QStringLiteral("label_6"))->text(), QStringLiteral("IP"));
     EXPECT_EQ(m_host.findChild<QWidget*>(QStringLiteral("widget"))->maximumSize(), QSize(464, 40));
-    EXPECT_EQ(m_header.StateCombox()->maximumSize(), QSize(72, 21));
-    EXPECT_EQ(m_header.ModelCombox()->minimumSize(), QSize(110, 21));
+    // The state box is as wide as its widest item needs, 72 px at least; the
+    // model box takes what its column keeps; the columns fill the strip.
+    const std::vector<int>& columns = m_header.ColumnWidths();
+    ASSERT_EQ(columns.size(), 5u);
+    EXPECT_EQ(std::accumulate(columns.begin(), columns.end(), 0), 464);
+    EXPECT_GE(m_header.StateCombox()->maximumWidth(), 72);
+    EXPECT_EQ(m_header.StateCombox()->maximumSize(), QSize(columns[1] - 8, 21));
+    EXPECT_EQ(m_header.ModelCombox()->minimumSize(), QSize(columns[2] - 21, 21));
     EXPECT_EQ(Items(m_header.StateCombox()), (QStringList{"All", "Connected", "Disconnected", "Diff subnet"}));
     EXPECT_EQ(Items(m_header.ModelCombox()), (QStringList{"All", "Orvandel", "Other"}));
     EXPECT_TRUE(m_header.StateCombox()->styleSheet().contains(QStringLiteral(":/arrow/arrow_press")));

@@ -2,6 +2,8 @@
 
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "CameraIconState.h"
 #include "IDevice.h"
 #include "QCameraConnectedStateWidget.h"
@@ -9,8 +11,16 @@
 
 namespace {
 
-constexpr int kColumnWidths[] = {36, 80, 131, 99, 118, 81, 40};
-constexpr int kColumnCount = static_cast<int>(sizeof kColumnWidths / sizeof kColumnWidths[0]);
+constexpr int kColumnCount = 7;
+constexpr int kVersionColumn = 5;
+constexpr int kFormatColumn = 6;
+// Columns 5 and 6 share the right header's 121 px; the two captions share
+// what is left of it beside the lines and gaps (line, gap, caption, gap,
+// line, gap, caption).
+constexpr int kRightColumns = 121;
+constexpr int kRightCaptions = 105;
+constexpr int kLeastFormatCaption = 33;
+constexpr int kVersionCaptionGaps = 9;
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
@@ -54,9 +64,8 @@ BatchSettingForm::~BatchSettingForm() = default;
 void BatchSettingForm::InitTableColumns()
 {
     m_table->setColumnCount(kColumnCount);
-    for (int column = 0; column < kColumnCount; ++column) {
-        m_table->setColumnWidth(column, kColumnWidths[column]);
-    }
+    FitColumnsToHeader();
+    FitRightHeader();
     InitNumberColumn();
     InitHeaderStyle();
     m_table->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -113,4 +122,19 @@ void BatchSettingForm::OnCurrentDeviceChanged(IDevice*) {}
 
 void BatchSettingForm::SelectFirstRowDevice() {}
 
-void BatchSettingForm::Retranslate() { m_ui.retranslateUi(this); }
+void BatchSettingForm::FitRightHeader()
+{
+    m_ui.label_2->ensurePolished(); // the style sheet's font decides the width
+    const int format = std::max(kLeastFormatCaption, m_ui.label_2->sizeHint().width());
+    const int version = kRightCaptions - format;
+    m_ui.label_2->setFixedWidth(format);
+    m_ui.label->setFixedWidth(version);
+    m_table->setColumnWidth(kVersionColumn, version + kVersionCaptionGaps);
+    m_table->setColumnWidth(kFormatColumn, kRightColumns - version - kVersionCaptionGaps);
+}
+
+void BatchSettingForm::Retranslate()
+{
+    m_ui.retranslateUi(this);
+    FitRightHeader();
+}

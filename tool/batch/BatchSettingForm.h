@@ -42,6 +42,9 @@ public slots:
 private:
     // Shows the tab and marks its button as the selected one.
     void ShowTab(QWidget* tab, QPushButton* button);
+    // The "Format" caption as wide as its text, "Version" the rest, and
+    // columns 5 and 6 under them.
+    void FitRightHeader();
 
     Ui_BatchSettingForm m_ui;
     BatchNetworkForm m_batchNetworkForm;

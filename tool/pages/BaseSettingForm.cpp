@@ -108,6 +108,7 @@ void BaseSettingForm::Init(QTableWidget* table, QLabel* pageLabel, QPushButton* 
         m_tableHeader.ConnectSignals();
         connect(&m_tableHeader, &TableHeaderForm::SigStateChange, this, &BaseSettingForm::OnStateChanged);
         connect(&m_tableHeader, &TableHeaderForm::SigModelChange, this, &BaseSettingForm::OnModelChanged);
+        connect(&m_tableHeader, &TableHeaderForm::SigColumnsChanged, this, &BaseSettingForm::FitColumnsToHeader);
     }
     InitTable();
     IOrvandelCameraSDK* sdk = OrvandelCameraSDKFactory::GetOrvCameraSDK();
@@ -146,6 +147,17 @@ void BaseSettingForm::InitNumberColumn()
 }
 
 void BaseSettingForm::InitHeaderStyle() { m_tableHeader.InitStyle(); }
+
+void BaseSettingForm::FitColumnsToHeader()
+{
+    if (m_table == nullptr) {
+        return;
+    }
+    const std::vector<int>& widths = m_tableHeader.ColumnWidths();
+    for (int column = 0; column < static_cast<int>(widths.size()) && column < m_table->columnCount(); ++column) {
+        m_table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+}
 
 bool BaseSettingForm::MatchesFilter(IDevice* device) const
 {

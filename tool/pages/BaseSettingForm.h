@@ -85,6 +85,8 @@ private slots:
 protected:
     void InitNumberColumn();
     void InitHeaderStyle();
+    // Columns 0 to 4 as wide as the header strip's captions and filters above them.
+    void FitColumnsToHeader();
 
     IDeviceManager* m_deviceManager = nullptr;
     QString m_filterText;

@@ -2,8 +2,6 @@
 
 #include <QTableWidget>
 
-#include <iterator>
-
 #include "CameraIconState.h"
 #include "IDevice.h"
 #include "QCameraConnectedStateWidget.h"
@@ -14,7 +12,7 @@ namespace {
 
 constexpr int kStateColumn = 1;
 constexpr int kIpColumn = 4;
-constexpr int kColumnWidths[] = {36, 80, 131, 99, 118};
+constexpr int kColumnCount = 5;
 constexpr int kSameNetPage = 0;
 constexpr int kDiffNetPage = 1;
 
@@ -86,11 +84,8 @@ void SettingForm::OnNoDeviceSelected()
 
 void SettingForm::InitTableColumns()
 {
-    const int columns = static_cast<int>(std::size(kColumnWidths));
-    m_table->setColumnCount(columns);
-    for (int column = 0; column < columns; ++column) {
-        m_table->setColumnWidth(column, kColumnWidths[column]);
-    }
+    m_table->setColumnCount(kColumnCount);
+    FitColumnsToHeader();
     InitNumberColumn();
     InitHeaderStyle();
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -263,7 +263,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisierung</translation>
+      <translation>Firmware-Update</translation>
     </message>
   </context>
   <context>
@@ -282,7 +282,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisieren</translation>
+      <translation>Update starten</translation>
     </message>
     <message>
       <source>Open Target File</source>
@@ -468,7 +468,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisierung</translation>
+      <translation>Firmware-Update</translation>
     </message>
   </context>
   <context>
@@ -560,7 +560,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Aktualisieren</translation>
+      <translation>Update starten</translation>
     </message>
     <message>
       <source>Open Upgrade File</source>
@@ -592,7 +592,7 @@
     </message>
     <message>
       <source>Upgrading...</source>
-      <translation>Aktualisierung läuft...</translation>
+      <translation>Update läuft...</translation>
     </message>
     <message>
       <source>Get upload url failed</source>
@@ -604,7 +604,7 @@
     </message>
     <message>
       <source>Upgrade failed!</source>
-      <translation>Aktualisierung fehlgeschlagen!</translation>
+      <translation>Update fehlgeschlagen!</translation>
     </message>
     <message>
       <source>The version is not changed after upgrading, please check it!</source>
@@ -612,7 +612,7 @@
     </message>
     <message>
       <source>Upgrade success!</source>
-      <translation>Aktualisierung erfolgreich!</translation>
+      <translation>Update erfolgreich!</translation>
     </message>
     <message>
       <source>The camera was deselected, the result of its upgrade is not shown.</source>

@@ -263,7 +263,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Actualización</translation>
+      <translation>Firmware</translation>
     </message>
   </context>
   <context>
@@ -282,7 +282,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Actualizar</translation>
+      <translation>Instalar firmware</translation>
     </message>
     <message>
       <source>Open Target File</source>
@@ -468,7 +468,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Actualización</translation>
+      <translation>Firmware</translation>
     </message>
   </context>
   <context>
@@ -560,7 +560,7 @@
     </message>
     <message>
       <source>Upgrade</source>
-      <translation>Actualizar</translation>
+      <translation>Instalar firmware</translation>
     </message>
     <message>
       <source>Open Upgrade File</source>
@@ -592,7 +592,7 @@
     </message>
     <message>
       <source>Upgrading...</source>
-      <translation>Actualizando...</translation>
+      <translation>Instalando firmware...</translation>
     </message>
     <message>
       <source>Get upload url failed</source>
@@ -604,7 +604,7 @@
     </message>
     <message>
       <source>Upgrade failed!</source>
-      <translation>¡Error en la actualización!</translation>
+      <translation>¡Error al instalar el firmware!</translation>
     </message>
     <message>
       <source>The version is not changed after upgrading, please check it!</source>
@@ -612,7 +612,7 @@
     </message>
     <message>
       <source>Upgrade success!</source>
-      <translation>¡Actualización correcta!</translation>
+      <translation>¡Firmware instalado correctamente!</translation>
     </message>
     <message>
       <source>The camera was deselected, the result of its upgrade is not shown.</source>

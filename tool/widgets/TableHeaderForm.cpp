@@ -2,12 +2,23 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
+#include "ComboFit.h"
 #include "IOrvandelCameraSDK.h"
 
 namespace {
+
+constexpr int kStripWidth = 464;
+constexpr int kNumberColumn = 36;
+constexpr int kLeastStateColumn = 80;
+constexpr int kMacColumn = 99;
+constexpr int kIpColumn = 118;
+// A filter box's column holds the box, the lines beside it and their gaps.
+constexpr int kStateBoxGaps = 8;
+constexpr int kModelBoxGaps = 21;
 
 // The maker's models seen by the last search, ascending.
 std::set<std::string> FoundModels()
@@ -43,6 +54,20 @@ void TableHeaderForm::SetupUi(QWidget* host)
     m_host = host;
     m_fixedStates = m_ui.m_stateCombox->count();
     m_fixedModels = m_ui.m_modelCombox->count();
+    FitToTexts();
+}
+
+void TableHeaderForm::FitToTexts()
+{
+    QComboBox* states = m_ui.m_stateCombox;
+    const int stateColumn = std::max(kLeastStateColumn, WidthShowingEveryItem(states) + kStateBoxGaps);
+    const int modelColumn = kStripWidth - kNumberColumn - stateColumn - kMacColumn - kIpColumn;
+    m_columnWidths = {kNumberColumn, stateColumn, modelColumn, kMacColumn, kIpColumn};
+    states->setFixedWidth(stateColumn - kStateBoxGaps);
+    m_ui.m_modelCombox->setFixedWidth(modelColumn - kModelBoxGaps);
+    FitListToItems(states);
+    FitListToItems(m_ui.m_modelCombox);
+    emit SigColumnsChanged();
 }
 
 void TableHeaderForm::InitStyle()
@@ -74,6 +99,7 @@ void TableHeaderForm::AddModel(const QString& model)
     }
     if (m_ui.m_modelCombox->findText(model, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
         m_ui.m_modelCombox->addItem(model);
+        FitListToItems(m_ui.m_modelCombox);
     }
 }
 
@@ -95,6 +121,7 @@ void TableHeaderForm::Retranslate()
     ResetItems(m_ui.m_modelCombox, m_fixedModels);
     m_ui.retranslateUi(m_host);
     m_ui.m_stateCombox->setCurrentIndex(state);
+    FitToTexts();
     for (const std::string& name : FoundModels()) {
         AddModel(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
     }

@@ -130,8 +130,8 @@ TEST_F(BatchPageTest, LanguageSwitchReappliesEveryTextAndResetsTheCounter)
         int language;
         std::vector<const char*> texts; // Network, NTP, Video Format, Upgrade, Select All, Version, Format
     } const cases[] = {
-        {1, {"Netzwerk", "NTP", "Videoformat", "Aktualisierung", "Alle auswählen", "Version", "Format"}},
-        {2, {"Red", "NTP", "Formato de vídeo", "Actualización", "Seleccionar todo", "Versión", "Formato"}},
+        {1, {"Netzwerk", "NTP", "Videoformat", "Firmware-Update", "Alle auswählen", "Version", "Format"}},
+        {2, {"Red", "NTP", "Formato de vídeo", "Firmware", "Seleccionar todo", "Versión", "Formato"}},
         {0, {"Network", "NTP", "Video Format", "Upgrade", "Select All", "Version", "Format"}},
     };
     const char* const names[] = {"m_batchSetNetworkBtn", "m_batchSetNTPBtn", "m_batchSetPNBtn", "m_batchSetUpgradeBtn",

@@ -1,6 +1,7 @@
 // The single-device page: its table, which settings it shows for the selected
 // camera, the restart notice, a new search, its layout and its screenshots.
 #include <QHeaderView>
+#include <QComboBox>
 
 #include "CameraIconState.h"
 #include "DiffNetSegmentForm.h"
@@ -55,13 +56,22 @@ TEST_F(SingleDevicePageTest, StartsOnTheEmptyDeviceInformationTab)
     EXPECT_TRUE(Edit("m_setDeviceNameLineEdit")->text().isEmpty());
     EXPECT_TRUE(Find<QLabel>("m_lblVersion")->text().isEmpty());
     EXPECT_TRUE(Find<QLabel>("m_lblVideoFormat")->text().isEmpty());
-    // The table: five columns of the given widths, single selection, 20 numbered rows.
+    // The table: five columns under the header strip's 464 px, single
+    // selection, 20 numbered rows. The state column is as wide as its
+    // filter's widest item needs, at least 80 px; the model column gives way.
     QTableWidget* table = Table();
     ASSERT_EQ(table->columnCount(), 5);
-    const int widths[] = {36, 80, 131, 99, 118};
+    EXPECT_EQ(table->columnWidth(0), 36);
+    EXPECT_GE(table->columnWidth(1), 80);
+    EXPECT_GT(table->columnWidth(1),
+              Find<QComboBox>("m_stateCombox")->fontMetrics().horizontalAdvance(QStringLiteral("Disconnected")));
+    EXPECT_EQ(table->columnWidth(3), 99);
+    EXPECT_EQ(table->columnWidth(4), 118);
+    int total = 0;
     for (int column = 0; column < 5; ++column) {
-        EXPECT_EQ(table->columnWidth(column), widths[column]) << column;
+        total += table->columnWidth(column);
     }
+    EXPECT_EQ(total, 464);
     EXPECT_EQ(table->selectionMode(), QAbstractItemView::SingleSelection);
     EXPECT_EQ(table->rowCount(), 20);
     EXPECT_EQ(table->item(19, 0)->text(), QStringLiteral("20"));

@@ -67,28 +67,6 @@ bool CallOffGuiThread(const char* op)
 
 class CameraCallWindowTest : public MainWindowTest {
 protected:
-    // Cameras 0 (this subnet) and 1 (another subnet), logged in at the first search.
-    void StartLoggedIn(const std::function<void(fakesdk::CameraSpec&)>& edit = {})
-    {
-        AccountManager::GetInstance()->WriteAccount("admin", "secret");
-        AccountManager::ReleaseInstance();
-        fakesdk::CameraSpec same = CameraNumber(0);
-        if (edit) {
-            edit(same);
-        }
-        fakesdk::AddCamera(same);
-        fakesdk::CameraSpec other = CameraNumber(1);
-        other.sameSegment = false;
-        fakesdk::AddCamera(other);
-        ASSERT_NO_FATAL_FAILURE(StartProgram());
-        ASSERT_TRUE(fakesdk::WaitForSearches(1, 10s));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login", MacOf(0)) > 0; }, 10000));
-    }
-    void ClickShown(const char* button)
-    {
-        QTest::mouseClick(ShownChild<QPushButton>(*m_window, button), Qt::LeftButton);
-    }
     void TypeShown(const char* edit, const QString& text)
     {
         QLineEdit* line = ShownChild<QLineEdit>(*m_window, edit);
@@ -96,14 +74,6 @@ protected:
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Delete);
         QTest::keyClicks(line, text);
-    }
-    void ClickRowOf(const std::string& mac)
-    {
-        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-        const QList<QTableWidgetItem*> items = table->findItems(QString::fromStdString(mac), Qt::MatchExactly);
-        ASSERT_FALSE(items.isEmpty()) << mac;
-        const QRect cell = table->visualRect(table->model()->index(items.first()->row(), 2));
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
     // While the camera holds `op`: the overlay is up, the window repaints, a
     // second click sends nothing more; then the answer and its one message.

@@ -12,14 +12,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AccountManager.h"
 #include "BatchSettingForm.h"
+#include "FakeCameras.h"
 #include "FakeSdk.h"
 #include "Linguaset.h"
 #include "RDMainWindowForm.h"
@@ -28,6 +32,7 @@
 #include "SearchingDlg.h"
 #include "SettingForm.h"
 #include "ToolTimings.h"
+#include "WindowProbe.h"
 
 // The main window over the fake SDK, in a working directory of its own with an
 // "./arv/" folder, and short waits for the watcher and the message box.
@@ -69,6 +74,25 @@ protected:
         m_window->DoSearch();
     }
 
+    // Cameras 0 (this subnet) and 1 (another subnet), logged in at the first search.
+    void StartLoggedIn(const std::function<void(fakesdk::CameraSpec&)>& edit = {})
+    {
+        AccountManager::GetInstance()->WriteAccount("admin", "secret");
+        AccountManager::ReleaseInstance();
+        fakesdk::CameraSpec same = CameraNumber(0);
+        if (edit) {
+            edit(same);
+        }
+        fakesdk::AddCamera(same);
+        fakesdk::CameraSpec other = CameraNumber(1);
+        other.sameSegment = false;
+        fakesdk::AddCamera(other);
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_TRUE(fakesdk::WaitForSearches(1, std::chrono::seconds(10)));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login", MacOf(0)) > 0; }, 10000));
+    }
+
     void CloseWindow() { m_window.reset(); }
 
     // The batch network tab without its pauses between cameras; its prompt
@@ -92,6 +116,22 @@ protected:
     }
 
     void Click(const char* button) { QTest::mouseClick(Child<QPushButton>(button), Qt::LeftButton); }
+
+    // The shown button of that name: several tabs use the same names.
+    void ClickShown(const char* button)
+    {
+        QTest::mouseClick(ShownChild<QAbstractButton>(*m_window, button), Qt::LeftButton);
+    }
+
+    // Clicks the single-device page's row of that camera.
+    void ClickRowOf(const std::string& mac)
+    {
+        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
+        const QList<QTableWidgetItem*> items = table->findItems(QString::fromStdString(mac), Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << mac;
+        const QRect cell = table->visualRect(table->model()->index(items.first()->row(), 2));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
 
     // Replaces a line edit's text as a user does: select all, type.
     void Type(const char* edit, const QString& text)

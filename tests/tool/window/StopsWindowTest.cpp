@@ -105,10 +105,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return fakesdk::CountCalls("Login") >= size_t(count); }, 10000));
     }
-    void ClickShown(const char* button)
-    {
-        QTest::mouseClick(ShownChild<QAbstractButton>(*m_window, button), Qt::LeftButton);
-    }
     // A window manager's close of a window, through Qt's window system layer.
     static void CloseByWindowManager(QWidget* window) { window->windowHandle()->close(); }
     // Every login worker waits on its camera.
