@@ -374,6 +374,84 @@ private:
     size_t m_requests = 0;
 };
 
+// Alt+F4 on an overlay or a prompt that still covers work is a close of the
+// program, as before: the busy overlay of a search the cameras have not
+// answered yet (no work in flight, only its dots run), and a batch's prompt
+// while a camera holds the batch's call.
+enum class CoveredWork { Search, Batch };
+
+std::string WorkName(const ::testing::TestParamInfo<CoveredWork>& info)
+{
+    return info.param == CoveredWork::Search ? "Search" : "Batch";
+}
+
+class AltF4OnAnOverlayThatCoversWork : public WindowManagerCloseTest,
+                                       public ::testing::WithParamInterface<CoveredWork> {
+protected:
+    void TearDown() override
+    {
+        fakesdk::ReleaseSearches();
+        for (int i = 0; i < 2; ++i) {
+            if (fakesdk::Camera* camera = fakesdk::FindCamera(MacOf(i))) {
+                camera->ReleaseAll();
+            }
+        }
+        WindowManagerCloseTest::TearDown();
+    }
+};
+
+TEST_P(AltF4OnAnOverlayThatCoversWork, ClosesTheProgram)
+{
+    if (GetParam() == CoveredWork::Search) {
+        fakesdk::HoldSearches();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeModalWidget() == Overlay(); }, 10000));
+        ASSERT_EQ(WorkInFlight::Instance().Count(), 0);
+        ASSERT_TRUE(CloseByWindowManager(*Overlay()));
+        EXPECT_TRUE(ProgramEnds()) << "the overlay's close was lost";
+        return;
+    }
+    constexpr int kCameras = 2;
+    UseQuickNetworkBatches(60s);
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(kCameras));
+    for (int i = 0; i < kCameras; ++i) {
+        fakesdk::FindCamera(MacOf(i))->Hold(fakesdk::Op::SetVideoFormat);
+    }
+    Click("m_batchSetBtn");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 5000));
+    ClickShown("m_selectCheckBox");
+    ClickShown("m_batchSetPNBtn");
+    ClickShown("m_radioPal");
+    ClickShown("m_btnSave");
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetVideoFormat", 1, 10s));
+    BatchPromptDlg* prompt = ShownTopLevel<BatchPromptDlg>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == prompt; }, 5000));
+    // The camera answers once the close has reached the program (queued
+    // after the close the program's own filter queues for the same event).
+    CloseArrival arrival;
+    bool released = false;
+    QTimer camera;
+    QObject::connect(&camera, &QTimer::timeout, [&] {
+        if (arrival.Seen() && !released) {
+            released = true;
+            QTimer::singleShot(0, [] {
+                for (int i = 0; i < kCameras; ++i) {
+                    fakesdk::FindCamera(MacOf(i))->ReleaseAll();
+                }
+            });
+        }
+    });
+    camera.start(20);
+    arrival.Arm();
+    ASSERT_TRUE(CloseByWindowManager(*prompt));
+    EXPECT_TRUE(ProgramEnds()) << "the prompt's close was lost";
+    EXPECT_EQ(fakesdk::CountCalls("SetVideoFormat"), 1u) << "the batch went on after the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, AltF4OnAnOverlayThatCoversWork,
+                         ::testing::Values(CoveredWork::Search, CoveredWork::Batch), WorkName);
+
 // Twenty cameras restarting after a batch wait in the watcher's queue, and
 // a rename's result tip is up: the user's close is kept until the tip goes,
 // but the watcher stops at once. At most the request it had already begun
