@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -111,6 +112,16 @@ protected:
         QFile image(*file);
         ASSERT_TRUE(image.open(QIODevice::WriteOnly));
         image.write("firmware image");
+    }
+
+    // A click on the first row of the single-device page's table, as a user
+    // picks the camera that the tabs then show.
+    void ClickFirstRow()
+    {
+        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
+        ASSERT_NE(table, nullptr);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(0, 2)).center());
     }
 
     SettingForm* SinglePage() { return m_window->findChild<SettingForm*>(); }

@@ -67,10 +67,7 @@ TEST_F(WebPageButton, DISABLED_OpensThePageInTheEnvironmentTheUserGave)
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login") > 0; }, 10000));
-    auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-    ASSERT_NE(table, nullptr);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->visualRect(table->model()->index(0, 2)).center());
+    ASSERT_NO_FATAL_FAILURE(ClickFirstRow());
     auto* webPage = ShownChild<QPushButton>(*m_window, "m_btnOpenBrowser");
     ASSERT_NE(webPage, nullptr);
     QTest::mouseClick(webPage, Qt::LeftButton);

@@ -22,6 +22,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
 
+#include <functional>
 #include <memory>
 
 #include "AccountManager.h"
@@ -66,10 +67,7 @@ protected:
     void StartUpgrade(std::chrono::milliseconds uploadDelay)
     {
         ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1, uploadDelay));
-        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-        ASSERT_NE(table, nullptr);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(table->model()->index(0, 2)).center());
+        ASSERT_NO_FATAL_FAILURE(ClickFirstRow());
         QPushButton* tabButton = nullptr;
         for (QPushButton* button : m_window->findChildren<QPushButton*>(QStringLiteral("m_setUpgradeBtn"))) {
             tabButton = button->isVisible() ? button : tabButton;
@@ -143,6 +141,35 @@ protected:
         deadline.start(30000);
         return QApplication::exec() == 0 && !m_window->isVisible();
     }
+
+    // Clicks `button`, whose click opens a tip and runs the tip's loop under
+    // it, and makes the user's close (`how`: the window manager's or the
+    // caption button's) from inside that loop as soon as the tip is in front,
+    // `beforeClose` just before it is sent. Then runs the program's loop.
+    void CloseUnderATip(const char* button, bool byWindowManager, const std::function<void()>& beforeClose = {})
+    {
+        bool tipSeen = false;
+        bool sent = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
+            if (tip == nullptr || !tip->isVisible() || tipSeen) {
+                return;
+            }
+            tipSeen = true;
+            if (beforeClose) {
+                beforeClose();
+            }
+            sent = byWindowManager ? CloseByWindowManager(*m_window) : ClickThroughServer(CloseButton());
+        });
+        user.start(20);
+        auto* clicked = ShownChild<QPushButton>(*m_window, button);
+        ASSERT_NE(clicked, nullptr);
+        QTimer::singleShot(0, clicked, [clicked] { QTest::mouseClick(clicked, Qt::LeftButton); });
+        EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
+        EXPECT_TRUE(tipSeen) << "no tip";
+        EXPECT_TRUE(sent) << "the X server could not be reached";
+    }
 };
 
 enum class UserClose { WindowManager, CloseButton, OverlayItself };
@@ -203,27 +230,7 @@ TEST_P(CloseUnderTheTip, IsCarriedOutOnceTheTipHasGone)
     if (dhcp->isChecked()) {
         QTest::mouseClick(dhcp, Qt::LeftButton, Qt::NoModifier, QPoint(8, dhcp->height() / 2));
     }
-    // The tip's loop runs under the click: the user's close is made from a
-    // timer inside it, as soon as the tip is the modal window in front.
-    bool tipSeen = false;
-    bool sent = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
-        if (tip == nullptr || !tip->isVisible() || tipSeen) {
-            return;
-        }
-        tipSeen = true;
-        sent = GetParam() == UserClose::WindowManager ? CloseByWindowManager(*m_window)
-                                                      : ClickThroughServer(CloseButton());
-    });
-    user.start(20);
-    auto* apply = ShownChild<QPushButton>(*m_window, "m_applyBtn");
-    ASSERT_NE(apply, nullptr);
-    QTimer::singleShot(0, apply, [apply] { QTest::mouseClick(apply, Qt::LeftButton); });
-    EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
-    EXPECT_TRUE(tipSeen) << "no tip";
-    EXPECT_TRUE(sent) << "the X server could not be reached";
+    CloseUnderATip("m_applyBtn", GetParam() == UserClose::WindowManager);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserCloses, CloseUnderTheTip,
@@ -476,36 +483,15 @@ TEST_P(CloseUnderARenameTip, SendsNoWatcherRequestAfterTheClose)
         << "the watcher does not ask after the cameras";
     Click("m_setBtn");
     ASSERT_TRUE(QTest::qWaitFor([this] { return SinglePage()->isVisible(); }, 5000));
-    auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-    ASSERT_NE(table, nullptr);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      table->visualRect(table->model()->index(0, 2)).center());
+    ASSERT_NO_FATAL_FAILURE(ClickFirstRow());
     auto* name = ShownChild<QLineEdit>(*m_window, "m_setDeviceNameLineEdit");
     ASSERT_NE(name, nullptr);
     name->setFocus();
     QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(name, QStringLiteral("Yard"));
     CloseArrival arrival;
-    bool tipSeen = false;
-    bool sent = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
-        if (tip == nullptr || !tip->isVisible() || tipSeen) {
-            return;
-        }
-        tipSeen = true;
-        arrival.Arm();
-        sent = GetParam() == UserClose::WindowManager ? CloseByWindowManager(*m_window)
-                                                      : ClickThroughServer(CloseButton());
-    });
-    user.start(20);
-    auto* apply = ShownChild<QPushButton>(*m_window, "m_btnApply");
-    ASSERT_NE(apply, nullptr);
-    QTimer::singleShot(0, apply, [apply] { QTest::mouseClick(apply, Qt::LeftButton); });
-    EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
-    ASSERT_TRUE(tipSeen) << "no tip";
-    ASSERT_TRUE(sent) << "the X server could not be reached";
+    ASSERT_NO_FATAL_FAILURE(
+        CloseUnderATip("m_btnApply", GetParam() == UserClose::WindowManager, [&arrival] { arrival.Arm(); }));
     ASSERT_TRUE(arrival.Seen()) << "the close never reached the program";
     EXPECT_EQ(fakesdk::CountCalls("SetHostname"), 1u);
     EXPECT_LE(fakesdk::CountCalls("RefreshCapabilities"), arrival.RequestsBefore() + 1)
