@@ -39,12 +39,11 @@ double Since(Clock::time_point t0, Clock::time_point t) { return std::chrono::du
 // The same start-up choice as the program's, so that the floor compares like with like.
 int BareWindow(int argc, char** argv)
 {
-    SkipOpenGLIntegration();
-    QApplication app(argc, argv);
+    const auto app = MakeApplicationWithoutOpenGL(argc, argv);
     QMainWindow window;
     window.resize(kWidth, kHeight);
     window.showNormal();
-    return app.exec();
+    return QApplication::exec();
 }
 
 // The time of the first search datagram the simulated cameras heard (mDNS

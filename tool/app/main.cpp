@@ -10,13 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    SkipOpenGLIntegration();
-    QApplication app(argc, argv);
+    const auto app = MakeApplicationWithoutOpenGL(argc, argv);
     InitToolResources();
     auto window = std::make_unique<RDMainWindowForm>();
     window->showNormal();
     window->DoSearch();
-    const int result = app.exec();
+    const int result = QApplication::exec();
     window.reset();
     return result;
 }

@@ -55,7 +55,6 @@ void BatchPromptDlg::ShowPrompt()
     if (QWidget* window = CoveredWindow(parentWidget())) {
         setGeometry(window->geometry());
     }
-    m_running = true;
     Start();
     show();
 }
@@ -63,7 +62,6 @@ void BatchPromptDlg::ShowPrompt()
 void BatchPromptDlg::Finish()
 {
     Stop();
-    m_running = false;
     update();
     m_hideTimer.start(CurrentToolTimings().batchPromptLinger);
 }
@@ -84,7 +82,7 @@ void BatchPromptDlg::paintEvent(QPaintEvent* /*event*/)
         painter.drawText(x, y, line);
         y += lineHeight;
     }
-    if (!m_running) {
+    if (!IsRunning()) {
         return;
     }
     for (int i = 0; i < kDotCount; ++i) {

@@ -7,8 +7,9 @@
 
 // The progress prompt of a batch: lines of text separated by m_separator over
 // the running dots while the batch runs, then the final lines, which stay
-// ToolTimings::batchPromptLinger before the prompt hides itself. The prompt is
-// modal while it is up, so nothing else of the window can start meanwhile.
+// ToolTimings::batchPromptLinger before the prompt hides itself (a close of it
+// meanwhile dismisses it). The prompt is modal while it is up, so nothing else
+// of the window can start meanwhile.
 // Its owner is the batch tab that shows it: a prompt of no owner would be a
 // window of its own, and the program would not end while it stays.
 class BatchPromptDlg : public SearchingDlg {
@@ -27,7 +28,6 @@ public:
 
     const QString& Text() const { return m_text; }
     const QString& Separator() const { return m_separator; }
-    bool IsRunning() const { return m_running; }
 
 public slots:
     void OnTimeOut();
@@ -37,6 +37,5 @@ protected:
 
 private:
     QString m_separator;
-    bool m_running = false;
     QTimer m_hideTimer; // a prompt shown again must not be hidden by the last batch's timer
 };

@@ -35,7 +35,7 @@ void SearchingDlg::Stop() { ::StopTimer(*this, m_timerId); }
 
 void SearchingDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_timerId != 0) {
+    if (IsRunning()) {
         event->ignore();
         return;
     }

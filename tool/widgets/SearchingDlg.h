@@ -21,10 +21,13 @@ public:
     // Starts and stops moving the dots (one step every 500 ms).
     void Start();
     void Stop();
+    // The dots run: the work under the overlay is not over.
+    bool IsRunning() const { return m_timerId != 0; }
 
 protected:
     // A close by the window manager or Alt+F4 while the dots run: the work
-    // under way is not over, so the overlay stays.
+    // under way is not over, so the overlay stays. Once they have stopped
+    // the close dismisses it.
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -58,12 +58,13 @@ void UpgradeWaittingForm::OnOKBtnClicked()
 
 void UpgradeWaittingForm::closeEvent(QCloseEvent* event)
 {
-    // Alt+F4 or the window manager's close: only the OK button ends the
-    // overlay, once the upgrade has ended.
+    // Alt+F4 or the window manager's close: nothing while the upgrade runs;
+    // once it has ended, what the OK button does.
     if (m_running) {
         event->ignore();
         return;
     }
+    OnOKBtnClicked();
     QWidget::closeEvent(event);
 }
 

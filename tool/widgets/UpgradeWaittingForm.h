@@ -20,7 +20,8 @@ public:
     QString Text() const;
     // Removes the bar and shows the OK button.
     void Finish();
-    // From Start to Finish: the overlay is modal and cannot be closed.
+    // From Start to Finish: the overlay is modal and cannot be closed; after
+    // Finish a close is the OK button's.
     bool IsRunning() const { return m_running; }
 
     void Retranslate() override;

@@ -104,9 +104,10 @@ bool BlockedCloseFilter::CloseRequested(const void* message) const
     if (modal == nullptr) {
         return false;
     }
-    // A message box's own close stays Qt's: it dismisses the box.
+    // A message box's own close stays Qt's: it dismisses the box; so does
+    // that of an overlay that shows a finished verdict.
     return request->window == static_cast<xcb_window_t>(m_window->internalWinId()) ||
-           (IsOverlay(modal) && request->window == static_cast<xcb_window_t>(modal->internalWinId()));
+           (CoversWork(modal) && request->window == static_cast<xcb_window_t>(modal->internalWinId()));
 }
 
 bool BlockedCloseFilter::CloseButtonClicked(const void* message)

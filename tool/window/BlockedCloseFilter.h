@@ -10,7 +10,7 @@ class QWidget;
 // The window manager's close of the main window, and a click on the window's
 // own close button, while a modal window of the program blocks it; and the
 // window manager's close of an overlay or prompt itself (Alt+F4 on it), which
-// is a close of the program too. Qt drops input to a window that a modal
+// is a close of the program too while the overlay covers work (ModalWindows.h). Qt drops input to a window that a modal
 // window blocks before the window sees it, and those windows must stay modal;
 // so on X11 these are taken here and handed to `userClose`, which keeps the
 // close until the modal window allows it (ModalWindows.h). Elsewhere, and

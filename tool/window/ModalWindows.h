@@ -15,5 +15,10 @@ QWidget* ModalInFront(const QWidget* window);
 // One of the program's overlays or prompts.
 bool IsOverlay(const QWidget* modal);
 
+// An overlay or a prompt that still covers work: its dots or its bar run, or
+// work is in flight. The window manager's close of such an overlay is a close
+// of the program; an overlay that shows a finished verdict takes it as its OK.
+bool CoversWork(const QWidget* modal);
+
 // An overlay or a prompt of the program is shown.
 bool AnyOverlayShown();

@@ -235,10 +235,15 @@ void RDMainWindowForm::DoSearch()
     m_searchWaiting = true;
 }
 
-bool RDMainWindowForm::AskCameraWorkToStop()
+void RDMainWindowForm::AskWorkToEndEarly()
 {
     g_rebootThread.Stop();
     WorkInFlight::Instance().AskAllToStop();
+}
+
+bool RDMainWindowForm::AskCameraWorkToStop()
+{
+    AskWorkToEndEarly();
     // While the wait runs it alone joins the watcher: the watcher's thread is
     // not touched here until that wait has reported, even when its request
     // has already ended.
@@ -381,7 +386,10 @@ void RDMainWindowForm::CloseWhenAllowed()
         close();
         return;
     }
-    // Closing now would end the program under the code that opened the box.
+    // Closing now would end the program under the code that opened the box;
+    // but the watcher sends nothing more from now on, nor does work that can
+    // end early go on to its next camera.
+    AskWorkToEndEarly();
     if (m_closeKeptBy != modal) {
         if (m_closeKeptBy != nullptr) {
             m_closeKeptBy->removeEventFilter(this);

@@ -40,6 +40,7 @@ public:
     void DoSearch();
     // A user's close that a modal window of the program blocked: taken at once
     // behind an overlay or a prompt, kept until a message box is dismissed.
+    // Either way the watcher is stopped at once.
     void CloseWhenAllowed();
 
 private slots:
@@ -79,7 +80,10 @@ private:
     void ConnectTabSignals();
     // The devices are reset and the search is sent; nothing uses a device any more.
     void StartSearchNow();
-    // Asks the watcher and all work in flight to stop. True when something
+    // Asks the watcher and all work in flight that can end early to stop,
+    // without waiting for either.
+    void AskWorkToEndEarly();
+    // The same, and joins the watcher where it is in no request. True when something
     // still runs: a camera request, a login, a batch, an upload; its end comes
     // through OnWorkIdle, and nothing is joined on the GUI thread meanwhile.
     bool AskCameraWorkToStop();

@@ -88,9 +88,8 @@ int RunHeadless(int argc, char** argv)
         return Fail("Xvfb did not start");
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    SkipOpenGLIntegration();
     int qtArgc = 1;
-    QApplication app(qtArgc, argv);
+    const auto app = MakeApplicationWithoutOpenGL(qtArgc, argv);
     InitToolResources();
 
     ProgramWindow program;

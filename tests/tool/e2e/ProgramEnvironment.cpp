@@ -24,8 +24,7 @@ public:
         m_display = std::make_unique<PrivateDisplay>(1600, 1000);
         ASSERT_TRUE(m_display->Ready()) << "Xvfb did not start";
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        SkipOpenGLIntegration();
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        m_app = MakeApplicationWithoutOpenGL(m_argc, m_argv);
         InitToolResources();
     }
     void TearDown() override

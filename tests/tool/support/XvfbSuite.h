@@ -29,8 +29,7 @@ protected:
         s_display = std::make_unique<streamtest::TestDisplay>(screen);
         ASSERT_TRUE(s_display->Ready()) << "no Xvfb";
         qputenv("QT_QPA_PLATFORM", "xcb");
-        SkipOpenGLIntegration();
-        s_app = std::make_unique<QApplication>(s_argc, s_argv);
+        s_app = MakeApplicationWithoutOpenGL(s_argc, s_argv);
         InitToolResources();
     }
 

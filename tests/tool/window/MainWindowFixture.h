@@ -153,6 +153,16 @@ protected:
         image.write("firmware image");
     }
 
+    // A click on the first row of the single-device page's table, as a user
+    // picks the camera that the tabs then show.
+    void ClickFirstRow()
+    {
+        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
+        ASSERT_NE(table, nullptr);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          table->visualRect(table->model()->index(0, 2)).center());
+    }
+
     SettingForm* SinglePage() { return m_window->findChild<SettingForm*>(); }
     BatchSettingForm* BatchPage() { return m_window->findChild<BatchSettingForm*>(); }
     QWidget* ShownPage() { return Child<QStackedWidget>("m_settingStackedWidget")->currentWidget(); }

@@ -5,9 +5,13 @@
 // (Alt+F4 on it). While a modal window covers the main window, Qt on its own
 // drops the first two; the window must still close, once its work has stopped
 // or the message box in front has gone, and the last window's close that ends
-// the program's event loop must come.
+// the program's event loop must come. Alt+F4 on an overlay that shows a
+// finished verdict dismisses it instead, and a close kept behind a message box
+// stops the reboot watcher at once.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -15,9 +19,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <functional>
 #include <memory>
 
 #include "AccountManager.h"
+#include "BatchPromptDlg.h"
 #include "FakeCameras.h"
 #include "MainWindowFixture.h"
 #include "TipDlg.h"
@@ -36,22 +45,29 @@ protected:
     // Room for the whole main window: a pointer cannot reach past the screen's edge.
     static void SetUpTestSuite() { StartXvfb("1600x1000x24"); }
 
-    // A single camera's upgrade, held in the camera's requested delay before
-    // the image is sent, under the upgrade overlay.
-    void StartUpgradeInItsDelay()
+    // `count` cameras found and logged in, the busy overlay gone.
+    void StartLoggedIn(int count, std::chrono::milliseconds uploadDelay = {})
     {
         AccountManager::GetInstance()->WriteAccount("admin", "secret");
         AccountManager::ReleaseInstance();
-        fakesdk::CameraSpec spec = CameraNumber(0);
-        spec.uploadDelay = 60s;
-        fakesdk::AddCamera(spec);
+        for (int i = 0; i < count; ++i) {
+            fakesdk::CameraSpec spec = CameraNumber(i);
+            spec.uploadDelay = uploadDelay;
+            fakesdk::AddCamera(spec);
+        }
         ASSERT_NO_FATAL_FAILURE(StartProgram());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !Overlay()->isVisible(); }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("Login") > 0; }, 10000));
-        auto* table = SinglePage()->findChild<QTableWidget*>(QStringLiteral("m_setTable"));
-        ASSERT_NE(table, nullptr);
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          table->visualRect(table->model()->index(0, 2)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fakesdk::CountCalls("Login") >= size_t(count); }, 10000));
+    }
+
+    // A single camera's upgrade, held in the camera's requested delay before
+    // the image is sent, under the upgrade overlay.
+    void StartUpgradeInItsDelay() { StartUpgrade(60s); }
+
+    void StartUpgrade(std::chrono::milliseconds uploadDelay)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartLoggedIn(1, uploadDelay));
+        ASSERT_NO_FATAL_FAILURE(ClickFirstRow());
         QPushButton* tabButton = nullptr;
         for (QPushButton* button : m_window->findChildren<QPushButton*>(QStringLiteral("m_setUpgradeBtn"))) {
             tabButton = button->isVisible() ? button : tabButton;
@@ -86,6 +102,35 @@ protected:
 
     QWidget* CloseButton() { return Child<QWidget>("m_closeBtn"); }
 
+    void ClickShown(const char* button)
+    {
+        auto* shown = ShownChild<QAbstractButton>(*m_window, button);
+        ASSERT_NE(shown, nullptr) << button;
+        QTest::mouseClick(shown, Qt::LeftButton, Qt::NoModifier, QPoint(8, shown->height() / 2));
+    }
+
+    // The batch page's video standard batch over the `count` cameras found;
+    // each camera it reaches restarts, and the watcher asks after it. Returns
+    // once the batch has ended, with its prompt if that is still shown.
+    BatchPromptDlg* RunVideoStandardBatch(int count)
+    {
+        Click("m_batchSetBtn");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 5000));
+        ClickShown("m_selectCheckBox");
+        ClickShown("m_batchSetPNBtn");
+        ClickShown("m_radioPal");
+        ClickShown("m_btnSave");
+        const bool ended = QTest::qWaitFor(
+            [&] {
+                return fakesdk::CountCalls("SetVideoFormat") >= size_t(count) && WorkInFlight::Instance().Count() == 0;
+            },
+            20000);
+        EXPECT_TRUE(ended) << "the batch did not end";
+        BatchPromptDlg* prompt = ShownTopLevel<BatchPromptDlg>();
+        EXPECT_TRUE(prompt == nullptr || !prompt->IsRunning());
+        return prompt;
+    }
+
     // Runs the application's event loop as main() does: true when it ends by
     // itself, through the close of the program's last window, within 30 s.
     bool ProgramEnds()
@@ -95,6 +140,35 @@ protected:
         QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         deadline.start(30000);
         return QApplication::exec() == 0 && !m_window->isVisible();
+    }
+
+    // Clicks `button`, whose click opens a tip and runs the tip's loop under
+    // it, and makes the user's close (`how`: the window manager's or the
+    // caption button's) from inside that loop as soon as the tip is in front,
+    // `beforeClose` just before it is sent. Then runs the program's loop.
+    void CloseUnderATip(const char* button, bool byWindowManager, const std::function<void()>& beforeClose = {})
+    {
+        bool tipSeen = false;
+        bool sent = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
+            if (tip == nullptr || !tip->isVisible() || tipSeen) {
+                return;
+            }
+            tipSeen = true;
+            if (beforeClose) {
+                beforeClose();
+            }
+            sent = byWindowManager ? CloseByWindowManager(*m_window) : ClickThroughServer(CloseButton());
+        });
+        user.start(20);
+        auto* clicked = ShownChild<QPushButton>(*m_window, button);
+        ASSERT_NE(clicked, nullptr);
+        QTimer::singleShot(0, clicked, [clicked] { QTest::mouseClick(clicked, Qt::LeftButton); });
+        EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
+        EXPECT_TRUE(tipSeen) << "no tip";
+        EXPECT_TRUE(sent) << "the X server could not be reached";
     }
 };
 
@@ -156,27 +230,7 @@ TEST_P(CloseUnderTheTip, IsCarriedOutOnceTheTipHasGone)
     if (dhcp->isChecked()) {
         QTest::mouseClick(dhcp, Qt::LeftButton, Qt::NoModifier, QPoint(8, dhcp->height() / 2));
     }
-    // The tip's loop runs under the click: the user's close is made from a
-    // timer inside it, as soon as the tip is the modal window in front.
-    bool tipSeen = false;
-    bool sent = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* tip = qobject_cast<TipDlg*>(QApplication::activeModalWidget());
-        if (tip == nullptr || !tip->isVisible() || tipSeen) {
-            return;
-        }
-        tipSeen = true;
-        sent = GetParam() == UserClose::WindowManager ? CloseByWindowManager(*m_window)
-                                                      : ClickThroughServer(CloseButton());
-    });
-    user.start(20);
-    auto* apply = ShownChild<QPushButton>(*m_window, "m_applyBtn");
-    ASSERT_NE(apply, nullptr);
-    QTimer::singleShot(0, apply, [apply] { QTest::mouseClick(apply, Qt::LeftButton); });
-    EXPECT_TRUE(ProgramEnds()) << "the close under the tip was lost";
-    EXPECT_TRUE(tipSeen) << "no tip";
-    EXPECT_TRUE(sent) << "the X server could not be reached";
+    CloseUnderATip("m_applyBtn", GetParam() == UserClose::WindowManager);
 }
 
 INSTANTIATE_TEST_SUITE_P(UserCloses, CloseUnderTheTip,
@@ -227,5 +281,224 @@ TEST_F(WindowManagerCloseTest, TheCloseButtonClosesTheWindowAtOnceWithNoOverlayU
     ASSERT_TRUE(ClickThroughServer(CloseButton())) << "no XTEST";
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isVisible(); }, 10000)) << "the click was lost";
 }
+
+// Alt+F4 on an overlay or a prompt that covers no work any more (its verdict
+// or its batch's end is shown, nothing is in flight) does what the overlay's
+// OK does: it goes, the window stays, and the window's own close still ends
+// the program.
+enum class FinishedOverlay { Upgrade, BatchPrompt };
+
+std::string OverlayName(const ::testing::TestParamInfo<FinishedOverlay>& info)
+{
+    return info.param == FinishedOverlay::Upgrade ? "Upgrade" : "BatchPrompt";
+}
+
+class AltF4OnAFinishedOverlay : public WindowManagerCloseTest, public ::testing::WithParamInterface<FinishedOverlay> {
+protected:
+    QWidget* ShowFinishedOverlay()
+    {
+        if (GetParam() == FinishedOverlay::BatchPrompt) {
+            UseQuickNetworkBatches(60s); // the prompt stays after its batch
+            StartLoggedIn(2);
+            return HasFatalFailure() ? nullptr : RunVideoStandardBatch(2);
+        }
+        ToolTimings timings = CurrentToolTimings();
+        timings.upgradeInstallWait = 1ms; // the verdict comes at once
+        SetToolTimings(timings);
+        StartUpgrade(0ms);
+        if (HasFatalFailure()) {
+            return nullptr;
+        }
+        auto* overlay = ShownTopLevel<UpgradeWaittingForm>();
+        auto* ok = overlay == nullptr ? nullptr : overlay->findChild<QWidget*>(QStringLiteral("m_pushButtonOK"));
+        const bool ended =
+            ok != nullptr &&
+            QTest::qWaitFor([&] { return ok->isVisible() && WorkInFlight::Instance().Count() == 0; }, 20000);
+        EXPECT_TRUE(ended) << "no verdict";
+        return ended ? overlay : nullptr;
+    }
+};
+
+TEST_P(AltF4OnAFinishedOverlay, DismissesItAndTheWindowStays)
+{
+    QWidget* overlay = ShowFinishedOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_EQ(QApplication::activeModalWidget(), overlay);
+    EventSeen closed(QEvent::Close);
+    m_window->installEventFilter(&closed);
+    ASSERT_TRUE(CloseByWindowManager(*overlay));
+    const bool answered = QTest::qWaitFor([&] { return !overlay->isVisible() || !m_window->isVisible(); }, 10000);
+    QCoreApplication::processEvents(); // a close of the window queued meanwhile would reach it here
+    m_window->removeEventFilter(&closed);
+    ASSERT_TRUE(answered) << "the close was lost";
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(m_window->isVisible()) << "the overlay's close closed the program";
+    EXPECT_FALSE(closed.seen);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    ASSERT_TRUE(ClickThroughServer(CloseButton())) << "no XTEST";
+    EXPECT_TRUE(ProgramEnds());
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, AltF4OnAFinishedOverlay,
+                         ::testing::Values(FinishedOverlay::Upgrade, FinishedOverlay::BatchPrompt), OverlayName);
+
+// Sees a user's close reach the program: the first client message or button
+// release the X server hands it after Arm. The last native filter installed
+// is asked first, so this one sees it before the window's own does, and notes
+// how many watcher requests the cameras had received by then.
+class CloseArrival : public QAbstractNativeEventFilter {
+public:
+    CloseArrival() { qApp->installNativeEventFilter(this); }
+    ~CloseArrival() override { qApp->removeNativeEventFilter(this); }
+    CloseArrival(const CloseArrival&) = delete;
+    CloseArrival& operator=(const CloseArrival&) = delete;
+
+    void Arm() { m_armed = true; }
+    bool Seen() const { return m_seen; }
+    size_t RequestsBefore() const { return m_requests; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* /*result*/) override
+    {
+        if (!m_armed || m_seen || eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t type = event->response_type & 0x7f;
+        const bool release =
+            type == XCB_BUTTON_RELEASE ||
+            (type == XCB_GE_GENERIC &&
+             static_cast<const xcb_ge_generic_event_t*>(message)->event_type == XCB_INPUT_BUTTON_RELEASE);
+        if (type == XCB_CLIENT_MESSAGE || release) {
+            m_seen = true;
+            m_requests = fakesdk::CountCalls("RefreshCapabilities");
+        }
+        return false;
+    }
+
+private:
+    bool m_armed = false;
+    bool m_seen = false;
+    size_t m_requests = 0;
+};
+
+// Alt+F4 on an overlay or a prompt that still covers work is a close of the
+// program, as before: the busy overlay of a search the cameras have not
+// answered yet (no work in flight, only its dots run), and a batch's prompt
+// while a camera holds the batch's call.
+enum class CoveredWork { Search, Batch };
+
+std::string WorkName(const ::testing::TestParamInfo<CoveredWork>& info)
+{
+    return info.param == CoveredWork::Search ? "Search" : "Batch";
+}
+
+class AltF4OnAnOverlayThatCoversWork : public WindowManagerCloseTest,
+                                       public ::testing::WithParamInterface<CoveredWork> {
+protected:
+    void TearDown() override
+    {
+        fakesdk::ReleaseSearches();
+        for (int i = 0; i < 2; ++i) {
+            if (fakesdk::Camera* camera = fakesdk::FindCamera(MacOf(i))) {
+                camera->ReleaseAll();
+            }
+        }
+        WindowManagerCloseTest::TearDown();
+    }
+};
+
+TEST_P(AltF4OnAnOverlayThatCoversWork, ClosesTheProgram)
+{
+    if (GetParam() == CoveredWork::Search) {
+        fakesdk::HoldSearches();
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeModalWidget() == Overlay(); }, 10000));
+        ASSERT_EQ(WorkInFlight::Instance().Count(), 0);
+        ASSERT_TRUE(CloseByWindowManager(*Overlay()));
+        EXPECT_TRUE(ProgramEnds()) << "the overlay's close was lost";
+        return;
+    }
+    constexpr int kCameras = 2;
+    UseQuickNetworkBatches(60s);
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(kCameras));
+    for (int i = 0; i < kCameras; ++i) {
+        fakesdk::FindCamera(MacOf(i))->Hold(fakesdk::Op::SetVideoFormat);
+    }
+    Click("m_batchSetBtn");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return BatchPage()->isVisible(); }, 5000));
+    ClickShown("m_selectCheckBox");
+    ClickShown("m_batchSetPNBtn");
+    ClickShown("m_radioPal");
+    ClickShown("m_btnSave");
+    ASSERT_TRUE(fakesdk::WaitForCalls("SetVideoFormat", 1, 10s));
+    BatchPromptDlg* prompt = ShownTopLevel<BatchPromptDlg>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == prompt; }, 5000));
+    // The camera answers once the close has reached the program (queued
+    // after the close the program's own filter queues for the same event).
+    CloseArrival arrival;
+    bool released = false;
+    QTimer camera;
+    QObject::connect(&camera, &QTimer::timeout, [&] {
+        if (arrival.Seen() && !released) {
+            released = true;
+            QTimer::singleShot(0, [] {
+                for (int i = 0; i < kCameras; ++i) {
+                    fakesdk::FindCamera(MacOf(i))->ReleaseAll();
+                }
+            });
+        }
+    });
+    camera.start(20);
+    arrival.Arm();
+    ASSERT_TRUE(CloseByWindowManager(*prompt));
+    EXPECT_TRUE(ProgramEnds()) << "the prompt's close was lost";
+    EXPECT_EQ(fakesdk::CountCalls("SetVideoFormat"), 1u) << "the batch went on after the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(Overlays, AltF4OnAnOverlayThatCoversWork,
+                         ::testing::Values(CoveredWork::Search, CoveredWork::Batch), WorkName);
+
+// Twenty cameras restarting after a batch wait in the watcher's queue, and
+// a rename's result tip is up: the user's close is kept until the tip goes,
+// but the watcher stops at once. At most the request it had already begun
+// reaches a camera after the close.
+class CloseUnderARenameTip : public WindowManagerCloseTest, public ::testing::WithParamInterface<UserClose> {};
+
+TEST_P(CloseUnderARenameTip, SendsNoWatcherRequestAfterTheClose)
+{
+    constexpr int kCameras = 20;
+    UseQuickNetworkBatches(1ms); // the prompt goes at once after its batch
+    ToolTimings timings = CurrentToolTimings();
+    timings.messageBoxClose = 3s; // the tip goes by itself
+    SetToolTimings(timings);
+    ASSERT_NO_FATAL_FAILURE(StartLoggedIn(kCameras));
+    for (int i = 0; i < kCameras; ++i) {
+        fakesdk::FindCamera(MacOf(i))->SetResult(fakesdk::Op::RefreshCapabilities, DEVICE_ERR_CAPABILITIES);
+    }
+    RunVideoStandardBatch(kCameras);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(QTest::qWaitFor([] { return ShownTopLevel<BatchPromptDlg>() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return fakesdk::CountCalls("RefreshCapabilities") >= size_t(kCameras); }, 20000))
+        << "the watcher does not ask after the cameras";
+    Click("m_setBtn");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SinglePage()->isVisible(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(ClickFirstRow());
+    auto* name = ShownChild<QLineEdit>(*m_window, "m_setDeviceNameLineEdit");
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, QStringLiteral("Yard"));
+    CloseArrival arrival;
+    ASSERT_NO_FATAL_FAILURE(
+        CloseUnderATip("m_btnApply", GetParam() == UserClose::WindowManager, [&arrival] { arrival.Arm(); }));
+    ASSERT_TRUE(arrival.Seen()) << "the close never reached the program";
+    EXPECT_EQ(fakesdk::CountCalls("SetHostname"), 1u);
+    EXPECT_LE(fakesdk::CountCalls("RefreshCapabilities"), arrival.RequestsBefore() + 1)
+        << "watcher requests reached the cameras after the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(UserCloses, CloseUnderARenameTip,
+                         ::testing::Values(UserClose::WindowManager, UserClose::CloseButton), CloseName);
 
 } // namespace
