@@ -410,8 +410,7 @@ public:
             return;
         }
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        SkipOpenGLIntegration();
-        m_app = std::make_unique<QApplication>(m_argc, m_argv);
+        m_app = MakeApplicationWithoutOpenGL(m_argc, m_argv);
         InitToolResources();
         ToolTimings timings;
         timings.messageBoxClose = milliseconds(200);

@@ -9,28 +9,17 @@ namespace {
 
 constexpr char kVariable[] = "QT_XCB_GL_INTEGRATION";
 
-// Set by SkipOpenGLIntegration rather than by the user.
-bool& SetHere()
-{
-    static bool set = false;
-    return set;
-}
-
 } // namespace
-
-void SkipOpenGLIntegration()
-{
-    if (!qEnvironmentVariableIsSet(kVariable)) {
-        qputenv(kVariable, QByteArray("none"));
-        SetHere() = true;
-    }
-}
 
 std::unique_ptr<QApplication> MakeApplicationWithoutOpenGL(int& argc, char** argv)
 {
-    SkipOpenGLIntegration();
+    // Set here unless the user set it: then it is theirs, for us and our children.
+    const bool setHere = !qEnvironmentVariableIsSet(kVariable);
+    if (setHere) {
+        qputenv(kVariable, QByteArray("none"));
+    }
     auto app = std::make_unique<QApplication>(argc, argv);
-    if (SetHere()) {
+    if (setHere) {
         // The X11 platform reads the variable at its first OpenGL question,
         // which a widget program asks only when its first window is made, and
         // keeps the answer: asked here, the choice is made while it is set.
@@ -38,7 +27,6 @@ std::unique_ptr<QApplication> MakeApplicationWithoutOpenGL(int& argc, char** arg
             QOpenGLContext::supportsThreadedOpenGL();
         }
         qunsetenv(kVariable);
-        SetHere() = false;
     }
     return app;
 }

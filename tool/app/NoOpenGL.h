@@ -13,7 +13,3 @@
 // inherit nothing of it. A QT_XCB_GL_INTEGRATION the user set is kept, for
 // both. `argc` must outlive the application, as QApplication's own must.
 std::unique_ptr<QApplication> MakeApplicationWithoutOpenGL(int& argc, char** argv);
-
-// The first half of the above alone, before the application object exists:
-// sets QT_XCB_GL_INTEGRATION=none unless the user set it, and leaves it set.
-void SkipOpenGLIntegration();
