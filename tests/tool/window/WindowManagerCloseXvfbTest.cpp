@@ -355,7 +355,11 @@ public:
 
     void Arm() { m_armed = true; }
     bool Seen() const { return m_seen; }
-    size_t RequestsBefore() const { return m_requests; }
+    // The watcher's requests counted once the program has handled the close:
+    // its filter queues the close, so the count is taken two queue turns on,
+    // behind it. A loaded machine may let the watcher begin a request of its
+    // own between the event and that turn; that one came before the close.
+    size_t RequestsBefore() const { return *m_requests; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, long* /*result*/) override
     {
@@ -370,7 +374,11 @@ public:
              static_cast<const xcb_ge_generic_event_t*>(message)->event_type == XCB_INPUT_BUTTON_RELEASE);
         if (type == XCB_CLIENT_MESSAGE || release) {
             m_seen = true;
-            m_requests = fakesdk::CountCalls("RefreshCapabilities");
+            *m_requests = fakesdk::CountCalls("RefreshCapabilities");
+            std::shared_ptr<size_t> requests = m_requests;
+            QTimer::singleShot(0, qApp, [requests] {
+                QTimer::singleShot(0, qApp, [requests] { *requests = fakesdk::CountCalls("RefreshCapabilities"); });
+            });
         }
         return false;
     }
@@ -378,7 +386,7 @@ public:
 private:
     bool m_armed = false;
     bool m_seen = false;
-    size_t m_requests = 0;
+    std::shared_ptr<size_t> m_requests = std::make_shared<size_t>(0);
 };
 
 // Alt+F4 on an overlay or a prompt that still covers work is a close of the
