@@ -851,17 +851,21 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
 namespace device_test {
 namespace {
 
+// One interface at 192.0.2.10/24 with the given token, and its Info element
+// (empty: none).
+std::string InterfaceWithToken(const std::string& token, const std::string& info = "")
+{
+    return "<tds:NetworkInterfaces token=\"" + token + "\"><tt:Enabled>true</tt:Enabled>" + info +
+           "<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual>"
+           "<tt:Address>192.0.2.10</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
+           "<tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+}
+
 // A token read from the camera that did not arrive as the camera gave it
 // (bytes that are not UTF-8, cut at a NUL, a character XML 1.0 cannot carry)
 // is never sent: the operation that needs it fails and sends nothing with it.
 TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
 {
-    auto interfaces = [](const std::string& token) {
-        return "<tds:NetworkInterfaces token=\"" + token +
-               "\"><tt:Enabled>true</tt:Enabled><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual>"
-               "<tt:Address>192.0.2.10</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
-               "<tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
-    };
     auto profiles = [](const std::string& token) {
         return "<trt:Profiles token=\"" + token + "\" fixed=\"true\"><tt:Name>main</tt:Name></trt:Profiles>";
     };
@@ -878,7 +882,7 @@ TEST_F(DeviceSimTest, TokensNotAsGivenAreNeverSent)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        json scripts = {{"GetNetworkInterfaces", {{"response_hex", Hex(interfaces(c.token))}}},
+        json scripts = {{"GetNetworkInterfaces", {{"response_hex", Hex(InterfaceWithToken(c.token))}}},
                         {"GetProfiles", {{"response_hex", Hex(profiles(c.token))}}}};
         Start({Camera(kIp, {{"scripts", scripts}, {"profiles", {"Profile_1"}}})});
         DevicePtr d = LoggedIn(kIp);
@@ -912,11 +916,8 @@ namespace {
 TEST_F(DeviceSimTest, LatinAnswersGoBackOnlyAsTheCameraSentThem)
 {
     auto interfaces = [](const std::string& token) {
-        return "<tds:NetworkInterfaces token=\"" + token +
-               "\"><tt:Enabled>true</tt:Enabled><tt:Info><tt:Name>\xE9th0</tt:Name><tt:HwAddress>00:12:c0:00:02:0a"
-               "</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info><tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config>"
-               "<tt:Manual><tt:Address>192.0.2.10</tt:Address><tt:PrefixLength>24</tt:PrefixLength></tt:Manual>"
-               "<tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4></tds:NetworkInterfaces>";
+        return InterfaceWithToken(token, "<tt:Info><tt:Name>\xE9th0</tt:Name><tt:HwAddress>00:12:c0:00:02:0a"
+                                         "</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info>");
     };
     for (const char* encoding : {"ISO-8859-1", "ISO_8859-1", "ISO_8859-15"}) {
         const struct {
