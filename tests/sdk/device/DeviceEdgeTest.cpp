@@ -830,15 +830,7 @@ TEST_F(DeviceSimTest, NamesNotReadAsHeldAreLeftOnTheCamera)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Start({Camera(kIp, {{"hostname_hex", Hex(c.held)}})});
-        DevicePtr d = Device(kIp);
-        EXPECT_EQ(d->Login(), DEVICE_OK);
-        const Ops unwritten = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
-        EXPECT_EQ(Operations(), c.written ? kLoginOps : unwritten);
-        if (c.written) {
-            EXPECT_EQ(LastBody("SetHostname"),
-                      "<tds:SetHostname><tds:Name>" + c.held + "</tds:Name></tds:SetHostname>");
-        }
-        EXPECT_EQ(d->GetHostname(), c.read);
+        DevicePtr d = LoginExpectingName(kIp, c.held, c.read, c.written);
         EXPECT_EQ(d->RefreshAll(), DEVICE_OK);
         EXPECT_EQ(d->GetBasicInfo()->hostname, c.read);
         EXPECT_EQ(State(kIp)["hostname_hex"], Hex(c.held));
@@ -956,15 +948,7 @@ TEST_F(DeviceSimTest, LatinAnswersGoBackOnlyAsTheCameraSentThem)
             SCOPED_TRACE(std::string(encoding) + ", " + c.what);
             Start({Camera(kIp, {{"hostname_hex", Hex(c.held)},
                                 {"scripts", {{"GetHostname", {{"declared_encoding", encoding}}}}}})});
-            DevicePtr d = Device(kIp);
-            EXPECT_EQ(d->Login(), DEVICE_OK);
-            const Ops unwritten = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
-            EXPECT_EQ(Operations(), c.written ? kLoginOps : unwritten);
-            if (c.written) {
-                EXPECT_EQ(LastBody("SetHostname"),
-                          "<tds:SetHostname><tds:Name>" + c.held + "</tds:Name></tds:SetHostname>");
-            }
-            EXPECT_EQ(d->GetHostname(), c.read);
+            LoginExpectingName(kIp, c.held, c.read, c.written);
             EXPECT_EQ(State(kIp)["hostname_hex"], Hex(c.held));
         }
     }

@@ -113,6 +113,24 @@ protected:
         return body;
     }
     json State(const std::string& ip) { return sim.Call("soap_state", {{"ip", ip}})["state"]; }
+    // Logs in to the camera at ip, which holds the name `held`: the login
+    // writes it back unchanged when `written`, else sends no SetHostname; the
+    // device reads `read` either way.
+    DevicePtr LoginExpectingName(const std::string& ip, const std::string& held, const std::string& read, bool written)
+    {
+        DevicePtr d = Device(ip);
+        EXPECT_EQ(d->Login(), DEVICE_OK);
+        std::vector<std::string> ops = {"GetCapabilities", "GetHostname", "GetDeviceInformation"};
+        if (written) {
+            ops.insert(ops.begin() + 2, "SetHostname");
+        }
+        EXPECT_EQ(Operations(), ops);
+        if (written) {
+            EXPECT_EQ(LastBody("SetHostname"), "<tds:SetHostname><tds:Name>" + held + "</tds:Name></tds:SetHostname>");
+        }
+        EXPECT_EQ(d->GetHostname(), read);
+        return d;
+    }
 
     camvane::test::SimControl sim;
 };
