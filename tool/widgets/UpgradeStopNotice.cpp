@@ -1,7 +1,6 @@
 #include "UpgradeStopNotice.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 
 #include <utility>
 
@@ -13,7 +12,10 @@ QString SendingWhileClosingText()
                                        "The firmware is being sent. The window closes when it has been sent.");
 }
 
-UpgradeStopNotice::UpgradeStopNotice(UpgradeWaittingForm& overlay) : QObject(&overlay), m_overlay(overlay) {}
+UpgradeStopNotice::UpgradeStopNotice(UpgradeWaittingForm& overlay) : QObject(&overlay), m_overlay(overlay)
+{
+    connect(this, &UpgradeStopNotice::SigImageSending, this, &UpgradeStopNotice::ImageSending, Qt::QueuedConnection);
+}
 
 std::function<void()> UpgradeStopNotice::Begin(std::function<void()> stopWork)
 {
@@ -32,11 +34,7 @@ void UpgradeStopNotice::StopAsked()
     Update();
 }
 
-void UpgradeStopNotice::PostImageSending(bool began)
-{
-    QMetaObject::invokeMethod(
-        this, [this, began] { ImageSending(began); }, Qt::QueuedConnection);
-}
+void UpgradeStopNotice::PostImageSending(bool began) { emit SigImageSending(began); }
 
 void UpgradeStopNotice::ImageSending(bool began)
 {

@@ -29,6 +29,10 @@ public:
     // the notices of one thread arrive in their order.
     void PostImageSending(bool began);
 
+signals:
+    // PostImageSending's hand-over to the GUI thread.
+    void SigImageSending(bool began);
+
 private:
     void StopAsked();
     void ImageSending(bool began);

@@ -265,6 +265,9 @@ extern "C" const char* __tsan_default_suppressions()
         "race:QtMetaTypePrivate::QMetaTypeFunctionHelper\n"
         // QImage conversions split over QThreadPool workers (screenshots).
         "called_from_lib:libQt5Gui.so\n"
+        // The file dialog's file-information thread and its model, which
+        // hand over under QtWidgets' own (futex) locks.
+        "called_from_lib:libQt5Widgets.so\n"
         // The X11 platform plugin's event reader thread and the D-Bus
         // thread's connection. (Not libxcb: its connection lock is real
         // pthread locking, which Mesa's GLX takes and gives back too.)
