@@ -107,21 +107,29 @@ public:
     // calling thread): asked while the device is busy with another operation
     // or before the camera is told of the upgrade, nothing at all is sent;
     // during the wait the camera asks for before the upload (asked every few
-    // milliseconds), the wait ends and nothing more is sent. Either way the
-    // result is DEVICE_ERR_UPLOAD_FILE. `sending`, when given, is called on
-    // the calling thread just before the image starts to go out: from then on
-    // the upload runs to its end, its deadline or its stall limit. A device
-    // without such a wait just upgrades.
+    // milliseconds), the wait ends and nothing more is sent; once the camera
+    // has taken the whole image, while the upload waits for its answer (asked
+    // about once a second), the wait ends, nothing more is sent and the answer
+    // is lost. Each time the result is DEVICE_ERR_UPLOAD_FILE. A transfer
+    // under way is never cut short. `sending`, when given, is called on the
+    // calling thread with true just before the image starts to go out and
+    // with false once it is out (the camera has taken all of it) or the
+    // upload has ended, whichever comes first. A device without such waits
+    // just upgrades.
     virtual int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
-                                             std::function<void()> sending = {})
+                                             std::function<void(bool going)> sending = {})
     {
         if (stopAsked && stopAsked()) {
             return DEVICE_ERR_UPLOAD_FILE;
         }
         if (sending) {
-            sending();
+            sending(true);
         }
-        return UpgradeFirmware(std::move(path));
+        const int result = UpgradeFirmware(std::move(path));
+        if (sending) {
+            sending(false);
+        }
+        return result;
     }
     // Login, unless `stopAsked` returns true (it is asked on the calling
     // thread before each of the login's requests): from then on nothing more

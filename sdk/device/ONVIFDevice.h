@@ -48,7 +48,7 @@ public:
     void GetPassword(std::string& out) override;
     int UpgradeFirmware(std::wstring path) override;
     int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
-                                     std::function<void()> sending) override;
+                                     std::function<void(bool going)> sending) override;
     int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
     int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
                    bool* rebootNeeded) override;
@@ -141,7 +141,7 @@ private:
     void RecordNetworkChange(bool dhcp, const std::string& ip, const std::string& mask, const std::string& gateway);
 
     int DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked,
-                          const std::function<void()>& sending);
+                          const std::function<void(bool going)>& sending);
 
     // Held across each operation that sends. Recursive because RefreshAll
     // runs other operations; always taken before m_mutex, never while it is

@@ -1,5 +1,6 @@
 // Firmware upgrade: check the file, ask the camera where to upload, wait as
-// it asks (at most as long as the upload may take), upload from the file.
+// it asks (at most as long as the upload may take), upload from the file and
+// wait for the camera's answer.
 #include "ONVIFDevice.h"
 
 #include "FirmwareFile.h"
@@ -40,7 +41,7 @@ int ONVIFDevice::UpgradeFirmware(std::wstring path)
 }
 
 int ONVIFDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
-                                              std::function<void()> sending)
+                                              std::function<void(bool going)> sending)
 {
     // Another operation of this camera may run for seconds: a stop asked
     // meanwhile ends the wait for it.
@@ -54,7 +55,7 @@ int ONVIFDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<b
 }
 
 int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function<bool()>& stopAsked,
-                                   const std::function<void()>& sending)
+                                   const std::function<void(bool going)>& sending)
 {
     // A camera asked to enter upgrade mode waits for a file: one that is not
     // there, or empty, must fail before it is asked.
@@ -75,9 +76,18 @@ int ONVIFDevice::DoUpgradeFirmware(const std::wstring& path, const std::function
     // A stop during the camera's requested delay sends nothing more.
     if (WaitUnlessStopped(FirmwareUploader::UploadDelayMs(delayMs), stopAsked))
         return DEVICE_ERR_UPLOAD_FILE;
-    if (sending)
-        sending();
-    if (FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file) != 0)
-        return DEVICE_ERR_UPLOAD_FILE;
-    return DEVICE_OK;
+    // Once the camera holds the whole image, a stop costs only its answer.
+    bool going = false;
+    const auto goes = [&](bool now) {
+        if (sending && going != now)
+            sending(now);
+        going = now;
+    };
+    FirmwareUploader::Hooks hooks;
+    hooks.imageTaken = [&] { goes(false); };
+    hooks.stopAsked = stopAsked;
+    goes(true);
+    const int uploaded = FirmwareUploader::GetInstance()->UploadFirmwareFile(uploadUri, file, hooks);
+    goes(false);
+    return uploaded != 0 ? DEVICE_ERR_UPLOAD_FILE : DEVICE_OK;
 }

@@ -20,14 +20,11 @@ namespace {
 // The camera's answer is of no use to us and must not reach standard output.
 size_t DropAnswer(char*, size_t size, size_t count, void*) { return size * count; }
 
-// How often an idle connection asks the camera for its window, so that bytes
-// it reads from its socket's buffer count within the stall limit.
-constexpr int kProbeSeconds = 5;
-
-// A transfer whose image the camera stops taking for the stall limit is given
-// up, while one it takes, however slowly, keeps its deadline.
+// A transfer whose image stands still for the stall limit is given up, while
+// one the camera takes, however slowly, keeps its deadline.
 struct TransferWatch {
     StallWatch stall;
+    const FirmwareUploader::Hooks* hooks;
     // libcurl tells no socket while the transfer runs: those it opened and
     // has not closed yet. Once connected, that is the connection's alone.
     std::vector<curl_socket_t> open;
@@ -37,21 +34,28 @@ struct TransferWatch {
 int AbortWhenStalled(void* data, curl_off_t, curl_off_t, curl_off_t toSend, curl_off_t sent)
 {
     auto* watch = static_cast<TransferWatch*>(data);
+    StallWatch& stall = watch->stall;
     const StallWatch::Clock::time_point now = StallWatch::Clock::now();
-    SocketIntake intake;
-    const bool known = watch->open.size() == 1 && ReadSocketIntake(watch->open.front(), &intake);
-    watch->stall.Update(sent, toSend, known ? &intake : nullptr, now);
-    return watch->stall.Stalled(now, std::chrono::seconds(FirmwareUploader::kStallTimeoutSeconds)) ? 1 : 0;
+    const bool wasTaken = stall.AllTaken();
+    stall.Handed(sent, toSend, now);
+    if (stall.WantsSocket(now)) {
+        SocketIntake intake;
+        const bool known = watch->open.size() == 1 && ReadSocketIntake(watch->open.front(), &intake);
+        stall.Socket(known ? &intake : nullptr, now);
+    }
+    if (stall.AllTaken()) {
+        const FirmwareUploader::Hooks& hooks = *watch->hooks;
+        if (!wasTaken && hooks.imageTaken)
+            hooks.imageTaken();
+        return hooks.stopAsked && hooks.stopAsked() ? 1 : 0;
+    }
+    return stall.Stalled(now, std::chrono::seconds(FirmwareUploader::kStallTimeoutSeconds)) ? 1 : 0;
 }
 
 int WatchSocket(void* data, curl_socket_t socket, curlsocktype purpose)
 {
-    if (purpose != CURLSOCKTYPE_IPCXN)
-        return CURL_SOCKOPT_OK;
-    static_cast<TransferWatch*>(data)->open.push_back(socket);
-    // Without the probes the stall limit still holds; a camera reading its
-    // buffer slowly could be cut off.
-    (void)ProbeWhileIdle(socket, kProbeSeconds, FirmwareUploader::kTransferTimeoutSeconds);
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<TransferWatch*>(data)->open.push_back(socket);
     return CURL_SOCKOPT_OK;
 }
 
@@ -59,6 +63,8 @@ int CloseSocket(void* data, curl_socket_t socket)
 {
     std::vector<curl_socket_t>& open = static_cast<TransferWatch*>(data)->open;
     open.erase(std::remove(open.begin(), open.end(), socket), open.end());
+    // A stop while the camera holds the whole image loses only its answer.
+    DropUnreadInput(socket);
     return close(socket);
 }
 
@@ -98,7 +104,7 @@ int FirmwareUploader::UploadFirmwareFile(std::string url, std::wstring path)
     return UploadFirmwareFile(url, file);
 }
 
-int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& file)
+int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& file, const Hooks& hooks)
 {
     if (!file.handle() || file.length() <= 0)
         return kUploadNoFile; // a 0-byte upload is never a success
@@ -106,7 +112,7 @@ int FirmwareUploader::UploadFirmwareFile(const std::string& url, FirmwareFile& f
     // The header list and the watch must outlive the handle (which closes
     // its connection last): declared first, freed last.
     std::unique_ptr<curl_slist, ListDeleter> headers;
-    TransferWatch watch{StallWatch(StallWatch::Clock::now()), {}};
+    TransferWatch watch{StallWatch(StallWatch::Clock::now()), &hooks, {}};
     std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
     if (!handle)
         return kUploadNoHandle;

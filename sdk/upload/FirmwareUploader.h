@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FirmwareFile;
@@ -17,6 +18,19 @@ public:
         kUploadNoFile = -5, // not opened, empty, or not read whole
     };
 
+    // What the caller of one upload hears of it and may ask of it, on the
+    // uploading thread. Both are optional.
+    struct Hooks {
+        // Called once, when the camera has taken the whole image: every byte
+        // handed to the connection and acknowledged. From then on the upload
+        // only waits for the camera's answer.
+        std::function<void()> imageTaken;
+        // Asked about once a second during that wait: true ends it at once,
+        // with nothing more sent and the connection closed in order, and the
+        // upload fails. A transfer still under way is never cut short.
+        std::function<bool()> stopAsked;
+    };
+
     // Made on first use (thread-safe), never destroyed.
     static FirmwareUploader* GetInstance();
 
@@ -25,14 +39,16 @@ public:
     // answer is read and dropped.
     int UploadFirmwareFile(std::string url, std::wstring path);
     // The same for a file opened before (from where it stands: its start).
-    int UploadFirmwareFile(const std::string& url, FirmwareFile& file);
+    int UploadFirmwareFile(const std::string& url, FirmwareFile& file, const Hooks& hooks = {});
 
     // Seconds the whole transfer may take.
     static constexpr long kTransferTimeoutSeconds = 300;
-    // Seconds the camera may take no more of the image (it reads nothing,
-    // leaves the rest unread in its socket's buffer, or never accepts the
-    // connection) before the upload fails as one past its deadline does.
-    // Once it has taken all of it, the wait for its answer keeps the deadline.
+    // Seconds the image may stand still, some of it not yet acknowledged by
+    // the camera (it reads nothing, or never accepts the connection), before
+    // the upload fails as one past its deadline does. Bytes the camera
+    // acknowledged count as taken: the socket cannot show whether its program
+    // has read them. Once it has taken all of it, the wait for its answer
+    // keeps the deadline.
     static constexpr long kStallTimeoutSeconds = 30;
 
     // The wait before an upload for a camera that asks for askedMs: none when

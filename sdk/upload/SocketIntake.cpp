@@ -12,6 +12,7 @@ bool ReadSocketIntake(int fd, SocketIntake* intake)
 {
     tcp_info info{};
     socklen_t length = sizeof info;
+    // Older kernels fill less of the record.
     if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
         length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
         return false;
@@ -20,21 +21,12 @@ bool ReadSocketIntake(int fd, SocketIntake* intake)
         return false;
     intake->acked = info.tcpi_bytes_acked;
     intake->queued = static_cast<uint64_t>(queued);
-    // Older kernels fill less of the record.
-    const bool windowKnown = length >= offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd;
-    intake->window = windowKnown ? int64_t(info.tcpi_snd_wnd) : -1;
-    intake->segment = info.tcpi_snd_mss;
     return true;
 }
 
-bool ProbeWhileIdle(int fd, int seconds, int noDropSeconds)
+void DropUnreadInput(int fd)
 {
-    const int on = 1;
-    // At most 127 unanswered probes are allowed.
-    int count = noDropSeconds / seconds + 1;
-    count = count > 127 ? 127 : count;
-    return setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) == 0 &&
-           setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &seconds, sizeof seconds) == 0 &&
-           setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &seconds, sizeof seconds) == 0 &&
-           setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count) == 0;
+    // Bounded: a peer that keeps sending is not waited for.
+    char sink[16 * 1024];
+    for (int i = 0; i < 64 && recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++i) {}
 }

@@ -1,29 +1,33 @@
 #include "StallWatch.h"
 
-#include <algorithm>
-
-void StallWatch::Update(int64_t handedOver, int64_t toSend, const SocketIntake* socket, Clock::time_point now)
+void StallWatch::Handed(int64_t handedOver, int64_t toSend, Clock::time_point now)
 {
-    if (m_allTaken)
-        return;
-    const bool allHandedOver = toSend > 0 && handedOver >= toSend;
-    int64_t taken = handedOver;
-    if (socket) {
-        // A window narrower than the widest the camera advertised is the room
-        // its unread bytes take.
-        int64_t unread = 0;
-        if (socket->window >= 0) {
-            m_widestWindow = std::max(m_widestWindow, socket->window);
-            unread = m_widestWindow - socket->window;
-        }
-        taken = static_cast<int64_t>(socket->acked) - unread;
-        // Less than a segment short of its widest is the window's rounding.
-        m_allTaken = allHandedOver && socket->queued == 0 && unread <= int64_t(socket->segment);
-    } else {
-        m_allTaken = allHandedOver;
-    }
-    if (taken > m_mostTaken) {
-        m_mostTaken = taken;
+    m_grew = handedOver > m_handedOver;
+    if (m_grew) {
+        m_handedOver = handedOver;
         m_since = now;
     }
+    m_allHandedOver = toSend > 0 && handedOver >= toSend;
+}
+
+bool StallWatch::WantsSocket(Clock::time_point now) const
+{
+    if (m_allTaken || (m_grew && !m_allHandedOver))
+        return false;
+    return now - m_lastRead >= kSocketReadInterval;
+}
+
+void StallWatch::Socket(const SocketIntake* intake, Clock::time_point now)
+{
+    m_lastRead = now;
+    if (!intake) {
+        // Without the kernel's account, what went out is all there is to go by.
+        m_allTaken = m_allHandedOver;
+        return;
+    }
+    if (intake->acked > m_acked) {
+        m_acked = intake->acked;
+        m_since = now;
+    }
+    m_allTaken = m_allHandedOver && intake->queued == 0;
 }

@@ -39,7 +39,7 @@ public:
     void GetPassword(std::string& out) override;
     int UpgradeFirmware(std::wstring path) override;
     int UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
-                                     std::function<void()> sending) override;
+                                     std::function<void(bool going)> sending) override;
     int GetNetworkInfo(bool* dhcp, std::string* ip, std::string* mask, std::string* gateway) override;
     int SetNetwork(const std::string& localIp, bool dhcp, std::string ip, std::string mask, std::string gateway,
                    bool* rebootNeeded) override;

@@ -87,7 +87,7 @@ int FakeDevice::UpgradeFirmware(std::wstring path)
 }
 
 int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bool()> stopAsked,
-                                             std::function<void()> sending)
+                                             std::function<void(bool going)> sending)
 {
     // As the real device: a stop asked by now tells the camera nothing; then
     // the camera is told (the logged StartFirmwareUpgrade), then the wait it
@@ -107,8 +107,11 @@ int FakeDevice::UpgradeFirmwareUnlessStopped(std::wstring path, std::function<bo
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (sending)
-        sending();
-    return UpgradeFirmware(std::move(path));
+        sending(true);
+    const int result = UpgradeFirmware(std::move(path));
+    if (sending)
+        sending(false);
+    return result;
 }
 
 } // namespace fakesdk

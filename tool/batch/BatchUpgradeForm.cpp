@@ -140,17 +140,11 @@ void BatchUpgradeForm::UpgradeDriver(const Batch& batch, BatchWorker& worker)
 
 void BatchUpgradeForm::UpgradeWorker(IDevice* camera, const std::wstring& path, const BatchWorker& worker)
 {
-    // A stop during the camera's requested delay ends it at once: nothing is sent.
-    bool sent = false;
+    // A stop during the camera's requested delay ends it at once: nothing is
+    // sent; one once the camera holds the image ends the wait for its answer.
     const int result = camera->UpgradeFirmwareUnlessStopped(
         path, [&worker] { return worker.StopRequested(); },
-        [this, &sent] {
-            sent = true;
-            m_stopNotice->PostImageSending(true);
-        });
-    if (sent) {
-        m_stopNotice->PostImageSending(false);
-    }
+        [this](bool going) { m_stopNotice->PostImageSending(going); });
     if (result == DEVICE_ERR_UPLOAD_URI || result == DEVICE_ERR_UPLOAD_FILE) {
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_failedUploads;

@@ -62,8 +62,9 @@ void SetUpgradeForm::StopWorkers()
 
 void SetUpgradeForm::AbandonUpgrade(bool join)
 {
-    // The worker ends at once in the camera's requested delay or the install
-    // wait; during the transfer it ends with the transfer (or its deadline).
+    // The worker ends at once in the camera's requested delay, the wait for
+    // its answer or the install wait; while the image goes out it ends once
+    // the camera has taken it (or the upload has failed).
     // Only the window's last clean-up joins it: otherwise its end comes by
     // SigUpgradeEnded, and searches and closes wait for it meanwhile.
     if (join) {

@@ -42,19 +42,10 @@ void UpgradeWorker::Run()
 {
     const std::string oldVersion = m_device->GetFirmwareVersion();
     QString verdict;
-    // A stop during the camera's requested delay ends it at once and sends nothing.
-    bool sent = false;
+    // A stop during the camera's requested delay ends it at once and sends
+    // nothing; one once the camera holds the image ends the wait for its answer.
     const int upload = m_device->UpgradeFirmwareUnlessStopped(
-        m_path, [this] { return StopAsked(); },
-        [this, &sent] {
-            sent = true;
-            if (m_sending) {
-                m_sending(true);
-            }
-        });
-    if (sent && m_sending) {
-        m_sending(false);
-    }
+        m_path, [this] { return StopAsked(); }, m_sending);
     if (StopAsked()) {
         // stopped: no verdict
     } else if (upload == DEVICE_ERR_UPLOAD_URI) {

@@ -21,7 +21,8 @@ public:
     using Report = std::function<void(const QString& verdict)>;
     // Called last on the worker's thread, stopped or not: the run is over.
     using Ended = std::function<void()>;
-    // On the worker's thread: the image began (true) or ended (false) going out.
+    // On the worker's thread: the image began (true) or ended (false) going
+    // out; it ends once the camera has taken all of it, or with the upload.
     using Sending = std::function<void(bool began)>;
 
     explicit UpgradeWorker(Report report, Ended ended = {}, Sending sending = {});
@@ -30,8 +31,9 @@ public:
     // Starts a run for the camera and the file; the previous run must have
     // reported or been stopped. The file path is given as typed, not trimmed.
     void Begin(IDevice* device, const QString& filePath);
-    // Asks the run to end and waits for it: at once during the install wait,
-    // after the upload while the SDK still transfers.
+    // Asks the run to end and waits for it: at once in the camera's requested
+    // delay, the wait for its answer and the install wait; while the image
+    // goes out, once the camera has taken it (or the upload has failed).
     void StopAndWait();
     // The camera of the current or last run.
     IDevice* Device() const { return m_device; }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace device_test {
 namespace {
@@ -692,13 +693,14 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
             }
             return c.stop == Stop::Asked;
         };
-        // Told only when the image goes out.
-        bool sending = false;
-        EXPECT_EQ(
-            d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked, [&] { sending = true; }),
-            c.result);
+        // Told only when the image goes out, and then that it is out.
+        std::vector<bool> sending;
+        EXPECT_EQ(d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked,
+                                                  [&](bool going) { sending.push_back(going); }),
+                  c.result);
         EXPECT_EQ(Operations(c.ip), c.ops);
-        EXPECT_EQ(sending, c.result == DEVICE_OK);
+        const std::vector<bool> told = {true, false};
+        EXPECT_EQ(sending, c.result == DEVICE_OK ? told : std::vector<bool>());
     }
 }
 

@@ -218,7 +218,7 @@ TEST(HeldConnectTest, AStopDuringTheConnectTellsTheCameraNothing)
             int result = -1;
             std::thread upgrade([&] {
                 result = d->UpgradeFirmwareUnlessStopped(
-                    path, [&] { return stop.load(); }, [&] { sending = true; });
+                    path, [&] { return stop.load(); }, [&](bool going) { sending = sending || going; });
                 done = true;
             });
             const Clock::time_point end = Clock::now() + kPatience;

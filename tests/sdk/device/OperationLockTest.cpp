@@ -123,7 +123,7 @@ TEST_F(OperationLockTest, AStopEndsAnUpgradesWaitForTheDevice)
         kIp, [&] { refreshAll = d->RefreshAll(); },
         [&] {
             upgrade = d->UpgradeFirmwareUnlessStopped(
-                path, [&] { return stop.load(); }, [&] { sending = true; });
+                path, [&] { return stop.load(); }, [&](bool going) { sending = sending || going; });
             refreshRequestsBefore = Operations(kIp).size();
         },
         [&](const std::atomic<bool>&) { stop = true; });

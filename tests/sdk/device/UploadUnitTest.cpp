@@ -2,6 +2,7 @@
 // any transfer.
 #include "FirmwareFile.h"
 #include "FirmwareUploader.h"
+#include "StallWatch.h"
 #include "UploadCursor.h"
 #include "WidePath.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -161,6 +163,56 @@ TEST(FirmwareUploader, UnreadableFileFailsQuietlyBeforeAnyTransfer)
     EXPECT_EQ(FirmwareUploader::GetInstance()->UploadFirmwareFile("http://192.0.2.250/up", unopened),
               FirmwareUploader::kUploadNoFile);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The stall rule by what the connection shows: bytes handed over or
+// acknowledged move the image; every byte handed over and acknowledged ends
+// the transfer, after which nothing stalls. The socket is read only when what
+// was handed over says nothing new, and a few times a second at most, so a
+// fast upload costs no system calls.
+TEST(StallWatch, MovesWhileHandedOverOrAcknowledgedAndEndsWhenAllIsAcknowledged)
+{
+    using namespace std::chrono_literals;
+    const StallWatch::Clock::time_point t0{};
+    const auto limit = 30s;
+    StallWatch watch(t0);
+    const int64_t image = 1000;
+
+    watch.Handed(400, image, t0 + 1s);
+    EXPECT_FALSE(watch.WantsSocket(t0 + 1s)) << "bytes went out: nothing to ask";
+    watch.Handed(400, image, t0 + 2s);
+    ASSERT_TRUE(watch.WantsSocket(t0 + 2s));
+    SocketIntake intake{300, 100};
+    watch.Socket(&intake, t0 + 2s);
+    watch.Handed(400, image, t0 + 2s + 50ms);
+    EXPECT_FALSE(watch.WantsSocket(t0 + 2s + 50ms)) << "read again within " << StallWatch::kSocketReadInterval.count();
+
+    // Acknowledged bytes move it on though nothing more is handed over.
+    intake.acked = 350;
+    watch.Socket(&intake, t0 + 20s);
+    EXPECT_FALSE(watch.Stalled(t0 + 20s + limit - 1ms, limit));
+    EXPECT_TRUE(watch.Stalled(t0 + 20s + limit, limit));
+
+    // All handed over, but not all acknowledged: it may still stall.
+    watch.Handed(image, image, t0 + 60s);
+    EXPECT_TRUE(watch.WantsSocket(t0 + 60s)) << "the end is known only from the socket";
+    intake = {900, 200};
+    watch.Socket(&intake, t0 + 60s);
+    EXPECT_FALSE(watch.AllTaken());
+    EXPECT_TRUE(watch.Stalled(t0 + 60s + limit, limit));
+
+    // Every byte acknowledged: the camera holds it, however long it takes to answer.
+    intake = {1100, 0};
+    watch.Socket(&intake, t0 + 61s);
+    EXPECT_TRUE(watch.AllTaken());
+    EXPECT_FALSE(watch.Stalled(t0 + 280s, limit));
+    EXPECT_FALSE(watch.WantsSocket(t0 + 280s));
+
+    // Without the kernel's account, what went out is all there is to go by.
+    StallWatch blind(t0);
+    blind.Handed(image, image, t0 + 1s);
+    blind.Socket(nullptr, t0 + 1s);
+    EXPECT_TRUE(blind.AllTaken());
 }
 
 } // namespace
