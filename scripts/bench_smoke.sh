@@ -45,6 +45,7 @@ b="$top/bench"
 bench decohub_decode "${sandbox[@]}" -- "$build/bin/decohub_decode_bench" 10 20
 bench device_login bash "$b/device/run_login_bench.sh" "$build" 20 5
 bench device_upload_memory bash "$b/device/run_upload_memory_bench.sh" "$build"
+bench device_upload_speed bash "$b/device/run_upload_speed_bench.sh" "$build" 2 8
 bench probemux_search bash "$b/discovery/run_search_bench.sh" "$build" 20
 bench sdk_search_login bash "$b/sdk/run_sdk_bench.sh" "$build" 20 5
 bench sdk_search_login_settings bash "$b/sdk/run_sdk_bench.sh" "$build" 20 5 settings

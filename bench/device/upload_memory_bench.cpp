@@ -10,24 +10,19 @@
 #include "OnvifDeviceFactory.h"
 #include "SandboxGuard.h"
 #include "SimControl.h"
+#include "UploadSink.h"
 #include "camvane_settings.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -46,77 +41,6 @@ long PeakRssKib()
     return -1;
 }
 
-// Accepts one HTTP upload, reads its body through a small buffer and
-// answers 200. Counts the body bytes.
-class UploadSink {
-public:
-    UploadSink()
-    {
-        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, camvane::test::ToolAddress().c_str(), &address.sin_addr);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_listen, 1);
-        socklen_t length = sizeof address;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Serve(); });
-    }
-    ~UploadSink()
-    {
-        shutdown(m_listen, SHUT_RDWR);
-        m_thread.join();
-        close(m_listen);
-    }
-    std::string Url() const
-    {
-        return "http://" + camvane::test::ToolAddress() + ":" + std::to_string(m_port) + "/upload_firmware";
-    }
-    uint64_t Received() const { return m_received; }
-
-private:
-    void Serve()
-    {
-        const int fd = accept(m_listen, nullptr, nullptr);
-        if (fd < 0)
-            return;
-        std::string head;
-        char buffer[65536];
-        uint64_t body = 0;
-        bool inBody = false;
-        uint64_t expected = 0;
-        for (;;) {
-            const ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            if (!inBody) {
-                head.append(buffer, static_cast<size_t>(n));
-                const size_t end = head.find("\r\n\r\n");
-                if (end == std::string::npos)
-                    continue;
-                const size_t at = head.find("Content-Length: ");
-                expected = at == std::string::npos ? 0 : std::strtoull(head.c_str() + at + 16, nullptr, 10);
-                body = head.size() - end - 4;
-                inBody = true;
-            } else {
-                body += static_cast<uint64_t>(n);
-            }
-            if (body >= expected)
-                break;
-        }
-        m_received = body;
-        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-        (void)!write(fd, answer, sizeof answer - 1);
-        close(fd);
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::thread m_thread;
-    std::atomic<uint64_t> m_received{0};
-};
-
 struct Outcome {
     int result = -1;
     long growthKib = -1;
@@ -128,7 +52,7 @@ struct Outcome {
 Outcome UpgradeOnce(const std::string& path)
 {
     Outcome out;
-    UploadSink sink;
+    benchsupport::UploadSink sink(camvane::test::ToolAddress());
     camvane::test::SimControl sim;
     sim.SetCameras(json::array(
         {{{"ip", kCameraIp},

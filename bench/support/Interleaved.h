@@ -18,6 +18,16 @@ struct Stats {
     double median = 0;
 };
 
+// The minimum and median of a set of samples (zeros when there are none).
+inline Stats StatsOf(std::vector<double> t)
+{
+    std::sort(t.begin(), t.end());
+    if (t.empty())
+        return {};
+    const size_t m = t.size() / 2;
+    return {t.front(), t.size() % 2 ? t[m] : (t[m - 1] + t[m]) / 2};
+}
+
 class Interleaved {
 public:
     // fn runs the contender once and returns the time that counts, in
@@ -44,14 +54,8 @@ public:
     Stats Of(const std::string& name) const
     {
         for (const Contender& c : contenders_)
-            if (c.name == name) {
-                std::vector<double> t = c.times;
-                std::sort(t.begin(), t.end());
-                if (t.empty())
-                    return {};
-                const size_t m = t.size() / 2;
-                return {t.front(), t.size() % 2 ? t[m] : (t[m - 1] + t[m]) / 2};
-            }
+            if (c.name == name)
+                return StatsOf(c.times);
         return {};
     }
 
@@ -90,10 +94,8 @@ public:
                 r.push_back(b->times[i] / a->times[i]);
         if (r.empty())
             return;
-        std::sort(r.begin(), r.end());
-        const size_t m = r.size() / 2;
         std::printf("  speed of %s against %s, round by round: median %.3f  best %.3f\n", name.c_str(), against.c_str(),
-                    r.size() % 2 ? r[m] : (r[m - 1] + r[m]) / 2, r.back());
+                    StatsOf(r).median, *std::max_element(r.begin(), r.end()));
     }
 
 private:
