@@ -666,11 +666,14 @@ TEST_F(DeviceSimTest, RefreshAll)
 
 TEST_F(DeviceSimTest, FirmwareUpgradeStops)
 {
-    // The first camera would wait as long as an upgrade may: only the stop ends it.
-    Start({Camera(kIp, {{"upload_delay", "PT300S"}}), Camera("192.0.2.11", {{"upload_delay", "PT0.2S"}})});
+    // The first camera would wait as long as an upgrade may, the third hold its
+    // answer to the image nearly as long: only the stop ends them.
+    const nlohmann::json holdsItsAnswer = {{"upload", {{"delay_ms", 100000}}}};
+    Start({Camera(kIp, {{"upload_delay", "PT300S"}}), Camera("192.0.2.11", {{"upload_delay", "PT0.2S"}}),
+           Camera("192.0.2.12", {{"upload_delay", "PT0S"}, {"scripts", holdsItsAnswer}})});
     const TempFile image("fw-stop.bin", std::string(1000, 'x'));
     const std::string& path = image.Path();
-    enum class Stop { Asked, OnceTold, Never };
+    enum class Stop { Asked, OnceTold, OnceOut, Never };
     struct Case {
         const char* what;
         std::string ip;
@@ -682,11 +685,20 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
         {"stop asked before the camera is told", kIp, Stop::Asked, DEVICE_ERR_UPLOAD_FILE, {}},
         {"stop during the camera's wait", kIp, Stop::OnceTold, DEVICE_ERR_UPLOAD_FILE, {"StartFirmwareUpgrade"}},
         {"no stop", "192.0.2.11", Stop::Never, DEVICE_OK, {"StartFirmwareUpgrade", "upload"}},
+        // It holds the whole image: only its answer is lost.
+        {"stop once the image is out",
+         "192.0.2.12",
+         Stop::OnceOut,
+         DEVICE_ERR_UPLOAD_FILE,
+         {"StartFirmwareUpgrade", "upload"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DevicePtr d = LoggedIn(c.ip);
+        std::vector<bool> sending;
         auto stopAsked = [&] {
+            if (c.stop == Stop::OnceOut)
+                return sending.size() == 2;
             if (c.stop == Stop::OnceTold) {
                 const Ops sent = Operations(c.ip);
                 return std::find(sent.begin(), sent.end(), "StartFirmwareUpgrade") != sent.end();
@@ -694,13 +706,13 @@ TEST_F(DeviceSimTest, FirmwareUpgradeStops)
             return c.stop == Stop::Asked;
         };
         // Told only when the image goes out, and then that it is out.
-        std::vector<bool> sending;
         EXPECT_EQ(d->UpgradeFirmwareUnlessStopped(std::wstring(path.begin(), path.end()), stopAsked,
                                                   [&](bool going) { sending.push_back(going); }),
                   c.result);
         EXPECT_EQ(Operations(c.ip), c.ops);
         const std::vector<bool> told = {true, false};
-        EXPECT_EQ(sending, c.result == DEVICE_OK ? told : std::vector<bool>());
+        const bool sent = std::find(c.ops.begin(), c.ops.end(), "upload") != c.ops.end();
+        EXPECT_EQ(sending, sent ? told : std::vector<bool>());
     }
 }
 

@@ -3,12 +3,16 @@
 // X server comes from Qt's own -display. For WHAT "ntp" or "pn" it logs in to
 // the fleet and runs that batch on every camera, and stays under the finished
 // prompt; for "readdress" it applies an address to the camera on another
-// subnet and stays under the busy overlay of that readdress. Then it writes
+// subnet and stays under the busy overlay of that readdress; for "upgrade" it
+// logs in and starts the front door's firmware upgrade, and stays under its
+// overlay. Then it writes
 // "ready <window id>" on descriptor 3 for the case to close the window
 // through the X server, runs the event loop to its end and destroys the
 // window, as main() does, and exits with the loop's result.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QLabel>
 
 #include <algorithm>
 #include <vector>
@@ -25,6 +29,7 @@
 #include "BatchPromptDlg.h"
 #include "CameraCall.h"
 #include "E2eCameras.h"
+#include "FirmwareImage.h"
 #include "ProgramWindow.h"
 #include "SandboxGuard.h"
 #include "ToolResources.h"
@@ -94,6 +99,34 @@ const char* ReachTheReaddress(ProgramWindow& program)
     return nullptr;
 }
 
+// Logs in and starts the front door's upgrade; returns once its overlay shows.
+const char* ReachTheUpgrade(ProgramWindow& program)
+{
+    if (!program.Login(QString::fromUtf8(e2e::kUser), QString::fromUtf8(e2e::kPassword))) {
+        return "the logins did not end";
+    }
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("firmware-close.bin"));
+    if (WriteFirmwareImage(path, 512 << 10, 5).isEmpty()) {
+        return "the firmware file could not be written";
+    }
+    if (!program.ClickRow(QString::fromUtf8(e2e::kFrontDoor.mac))) {
+        return "no row for the front door";
+    }
+    program.Click("m_setUpgradeBtn");
+    program.Type("m_lineEditFileName", path);
+    program.Click("m_pushButtonUpgrade");
+    if (!WaitUntil(
+            [&] {
+                const auto* text = program.Find<QLabel>("m_lableText");
+                return text != nullptr && text->isVisible();
+            },
+            milliseconds(10000))) {
+        return "the upgrade's overlay did not show";
+    }
+    program.SaveScreenshot(QStringLiteral("close-upgrade-overlay"));
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -115,8 +148,9 @@ int main(int argc, char** argv)
     if (!program.Start()) {
         return Fail("the first search did not end");
     }
-    const char* failed = std::strcmp(what, "readdress") == 0
-                             ? ReachTheReaddress(program)
+    const char* failed = std::strcmp(what, "readdress") == 0 ? ReachTheReaddress(program)
+                         : std::strcmp(what, "upgrade") == 0
+                             ? ReachTheUpgrade(program)
                              : ReachTheFinishedPrompt(program, std::strcmp(what, "ntp") == 0);
     if (failed != nullptr) {
         return Fail(failed);

@@ -1,5 +1,6 @@
 // A user's close of the program while a batch's finished prompt is still up,
-// or while a readdress waits for a camera's key, judged by the program's end:
+// while a readdress waits for a camera's key, or while a camera that holds a
+// whole firmware image keeps its answer, judged by the program's end:
 // the real window over the real SDK and the simulator runs as a process of
 // its own (camvane_close_e2e_child), on this case's Xvfb named by Qt's
 // -display alone, and is closed through the X server as a window manager
@@ -9,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -106,6 +108,54 @@ TEST_F(CloseDuringTheKeyWait, EndsTheProcessWithinSecondsAndSendsNothingMore)
     EXPECT_EQ(Datagrams("GetPubKey"), 1u);
     EXPECT_EQ(Datagrams("SET"), 0u);
     EXPECT_TRUE(ArvFileExists(QString::fromLatin1(arv::kLangFile).section(QLatin1Char('/'), -1)));
+}
+
+// The front door takes the whole image and then holds its answer far longer
+// than a close may take (a camera flashing first): only the answer is lost.
+class CloseWhileTheCameraHoldsTheImage : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        nlohmann::json cameras = e2e::Cameras(8554);
+        for (nlohmann::json& camera : cameras) {
+            if (camera["ip"] == e2e::kFrontDoor.ip) {
+                camera["soap"]["scripts"]["upload"]["delay_ms"] = 280000;
+            }
+        }
+        SetUpProgram(cameras, ToolTimings());
+    }
+
+    nlohmann::json Requests() { return m_sim.Call("soap_log", {{"ip", e2e::kFrontDoor.ip}})["requests"]; }
+    bool ImageIn()
+    {
+        const nlohmann::json requests = Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const nlohmann::json& r) { return r["op"] == "upload"; });
+    }
+};
+
+TEST_F(CloseWhileTheCameraHoldsTheImage, EndsTheProcessWithinSecondsAndSendsNothingMore)
+{
+    const std::string display = qgetenv("DISPLAY").toStdString();
+    ASSERT_FALSE(display.empty());
+    streamtest::TestProcess child({"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, "upgrade", "-display", display}, 3);
+    ASSERT_TRUE(child.Started());
+    std::string line;
+    ASSERT_TRUE(child.ReadLine(&line, 240000)) << "the program never started the upgrade";
+    ASSERT_EQ(line.rfind("ready ", 0), 0u) << line;
+    ASSERT_TRUE(WaitUntil([&] { return ImageIn(); }, std::chrono::milliseconds(60000)))
+        << "the image never reached the camera whole";
+    const size_t before = Requests().size();
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(CloseByWindowManager(std::stoul(line.substr(6))));
+    int code = -1;
+    // The wait for the answer is asked to stop about once a second.
+    ASSERT_TRUE(child.WaitFor(10000, &code)) << "the window was closed but the process did not end within 10 s";
+    std::printf("the process ended %.2f s after the close\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count());
+    EXPECT_EQ(code, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Requests().size(), before) << "a request reached the camera after the close";
 }
 
 } // namespace
