@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ArvFiles.h"
 #include "BatchFleet.h"
@@ -23,6 +25,62 @@
 #include "XUserInput.h"
 
 namespace {
+
+// The program as its own process on this case's display, doing `what` (the
+// child's argument); null without a display.
+std::unique_ptr<streamtest::TestProcess> StartChild(const char* what)
+{
+    const std::string display = qgetenv("DISPLAY").toStdString();
+    if (display.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<streamtest::TestProcess>(
+        std::vector<std::string>{"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, what, "-display", display}, 3);
+}
+
+// The window the child reports once it has got there, or 0 when it never does.
+unsigned long ReadyWindow(streamtest::TestProcess& child)
+{
+    std::string line;
+    if (!child.Started() || !child.ReadLine(&line, 240000) || line.rfind("ready ", 0) != 0) {
+        return 0;
+    }
+    return std::stoul(line.substr(6));
+}
+
+// The child's exit code once it has ended within `limitMs`, else -1.
+int EndedWithin(streamtest::TestProcess& child, int limitMs)
+{
+    int code = -1;
+    return child.WaitFor(limitMs, &code) ? code : -1;
+}
+
+// Closes the child's window through the X server; true when the process then
+// ended well within `limitMs`, which it prints.
+bool EndsSoonAfterTheClose(streamtest::TestProcess& child, unsigned long window, int limitMs)
+{
+    const auto closed = std::chrono::steady_clock::now();
+    if (!CloseByWindowManager(window)) {
+        return false;
+    }
+    const int code = EndedWithin(child, limitMs);
+    std::printf("the process ended %.2f s after the close (exit %d)\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count(), code);
+    return code == 0;
+}
+
+// The end-to-end cameras, the one at `ip` changed by `change`.
+template <class Change>
+nlohmann::json CamerasWith(const char* ip, Change change)
+{
+    nlohmann::json cameras = e2e::Cameras(8554);
+    for (nlohmann::json& camera : cameras) {
+        if (camera["ip"] == ip) {
+            change(camera);
+        }
+    }
+    return cameras;
+}
 
 struct PromptCase {
     const char* name;
@@ -36,18 +94,12 @@ protected:
 
 TEST_P(CloseUnderThePrompt, EndsTheProgramAndWritesTheAccount)
 {
-    const std::string display = qgetenv("DISPLAY").toStdString();
-    ASSERT_FALSE(display.empty());
-    streamtest::TestProcess child({"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, GetParam().tab, "-display", display},
-                                  3);
-    ASSERT_TRUE(child.Started());
-    std::string line;
-    ASSERT_TRUE(child.ReadLine(&line, 240000)) << "the program never reached the finished prompt";
-    ASSERT_EQ(line.rfind("ready ", 0), 0u) << line;
-    ASSERT_TRUE(CloseByWindowManager(std::stoul(line.substr(6))));
-    int code = -1;
-    ASSERT_TRUE(child.WaitFor(60000, &code)) << "the window was closed but the process did not end";
-    EXPECT_EQ(code, 0);
+    const auto child = StartChild(GetParam().tab);
+    ASSERT_TRUE(child);
+    const unsigned long window = ReadyWindow(*child);
+    ASSERT_NE(window, 0u) << "the program never reached the finished prompt";
+    ASSERT_TRUE(CloseByWindowManager(window));
+    EXPECT_EQ(EndedWithin(*child, 60000), 0) << "the window was closed but the process did not end";
     EXPECT_TRUE(ArvFileExists(QString::fromLatin1(arv::kAccountFile).section(QLatin1Char('/'), -1)));
     EXPECT_TRUE(ArvFileExists(QString::fromLatin1(arv::kLangFile).section(QLatin1Char('/'), -1)));
 }
@@ -62,13 +114,8 @@ class CloseDuringTheKeyWait : public ProgramTest {
 protected:
     void SetUp() override
     {
-        nlohmann::json cameras = e2e::Cameras(8554);
-        for (nlohmann::json& camera : cameras) {
-            if (camera["ip"] == e2e::kSpare.ip) {
-                camera["assign"]["key"] = "none";
-            }
-        }
-        SetUpProgram(cameras, ToolTimings());
+        SetUpProgram(CamerasWith(e2e::kSpare.ip, [](nlohmann::json& camera) { camera["assign"]["key"] = "none"; }),
+                     ToolTimings());
     }
 
     size_t Datagrams(const char* kind)
@@ -84,25 +131,16 @@ protected:
 
 TEST_F(CloseDuringTheKeyWait, EndsTheProcessWithinSecondsAndSendsNothingMore)
 {
-    const std::string display = qgetenv("DISPLAY").toStdString();
-    ASSERT_FALSE(display.empty());
-    streamtest::TestProcess child({"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, "readdress", "-display", display}, 3);
-    ASSERT_TRUE(child.Started());
-    std::string line;
-    ASSERT_TRUE(child.ReadLine(&line, 240000)) << "the program never started the readdress";
-    ASSERT_EQ(line.rfind("ready ", 0), 0u) << line;
+    const auto child = StartChild("readdress");
+    ASSERT_TRUE(child);
+    const unsigned long window = ReadyWindow(*child);
+    ASSERT_NE(window, 0u) << "the program never started the readdress";
     ASSERT_TRUE(WaitUntil([&] { return Datagrams("GetPubKey") > 0; }, std::chrono::milliseconds(30000)))
         << "no key request reached the camera";
     // Well inside the first of the key wait's receives.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto closed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(CloseByWindowManager(std::stoul(line.substr(6))));
-    int code = -1;
     // A receive of the key wait is 4.5 s; the whole wait 20 of them.
-    ASSERT_TRUE(child.WaitFor(10000, &code)) << "the window was closed but the process did not end within 10 s";
-    std::printf("the process ended %.2f s after the close\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count());
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(EndsSoonAfterTheClose(*child, window, 10000)) << "the process did not end within 10 s of the close";
     // What went out before the end has reached the camera's log by then.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Datagrams("GetPubKey"), 1u);
@@ -116,13 +154,10 @@ class CloseWhileTheCameraHoldsTheImage : public ProgramTest {
 protected:
     void SetUp() override
     {
-        nlohmann::json cameras = e2e::Cameras(8554);
-        for (nlohmann::json& camera : cameras) {
-            if (camera["ip"] == e2e::kFrontDoor.ip) {
-                camera["soap"]["scripts"]["upload"]["delay_ms"] = 280000;
-            }
-        }
-        SetUpProgram(cameras, ToolTimings());
+        SetUpProgram(
+            CamerasWith(e2e::kFrontDoor.ip,
+                        [](nlohmann::json& camera) { camera["soap"]["scripts"]["upload"]["delay_ms"] = 280000; }),
+            ToolTimings());
     }
 
     nlohmann::json Requests() { return m_sim.Call("soap_log", {{"ip", e2e::kFrontDoor.ip}})["requests"]; }
@@ -136,24 +171,15 @@ protected:
 
 TEST_F(CloseWhileTheCameraHoldsTheImage, EndsTheProcessWithinSecondsAndSendsNothingMore)
 {
-    const std::string display = qgetenv("DISPLAY").toStdString();
-    ASSERT_FALSE(display.empty());
-    streamtest::TestProcess child({"env", "-u", "DISPLAY", CAMVANE_CLOSE_CHILD, "upgrade", "-display", display}, 3);
-    ASSERT_TRUE(child.Started());
-    std::string line;
-    ASSERT_TRUE(child.ReadLine(&line, 240000)) << "the program never started the upgrade";
-    ASSERT_EQ(line.rfind("ready ", 0), 0u) << line;
+    const auto child = StartChild("upgrade");
+    ASSERT_TRUE(child);
+    const unsigned long window = ReadyWindow(*child);
+    ASSERT_NE(window, 0u) << "the program never started the upgrade";
     ASSERT_TRUE(WaitUntil([&] { return ImageIn(); }, std::chrono::milliseconds(60000)))
         << "the image never reached the camera whole";
     const size_t before = Requests().size();
-    const auto closed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(CloseByWindowManager(std::stoul(line.substr(6))));
-    int code = -1;
     // The wait for the answer is asked to stop about once a second.
-    ASSERT_TRUE(child.WaitFor(10000, &code)) << "the window was closed but the process did not end within 10 s";
-    std::printf("the process ended %.2f s after the close\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count());
-    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(EndsSoonAfterTheClose(*child, window, 10000)) << "the process did not end within 10 s of the close";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Requests().size(), before) << "a request reached the camera after the close";
 }
