@@ -263,8 +263,9 @@ const Pace kPaces[] = {
     {"ReadsItsLast2MBSlowly",    24 * kMB,    kSystemBuffer, 22 * kMB,   0,        kLimit + 30s, kSecond,  64 * 1024, false, kNone,        kOk},
     // All of it taken at once, then longer than the stall limit before the answer.
     {"FlashesBeforeItAnswers",   24 * kMB,    kSystemBuffer, 24 * kMB,   0,        kNone,        kSecond,  0,         false, kLimit + 10s, kOk},
-    // The whole image sits in its socket; it reads it out a little at a time.
-    {"HoldsItAllThenReadsSlowly", 3 * kMB,    4 * 1024 * 1024, 0,        0,        seconds(300), 10s,      128 * 1024, false, kNone,       kOk},
+    // Its last 2 MB sit in its socket (grown while it read the first), read
+    // out a little at a time: 128 KB every 10 s, done after 160 s.
+    {"ReadsItsLast2MBEvery10s",  3 * kMB,     kSystemBuffer, kMB,        0,        seconds(300), 10s,      128 * 1024, false, kNone,       kOk},
     // Its window narrows as its buffer shrinks, though it takes everything.
     {"ShrinksItsBufferThenAnswersLate", 24 * kMB, kSystemBuffer, 8 * kMB, 64 * 1024, kNone,      kSecond,  0,         false, seconds(45),  kOk},
 };
