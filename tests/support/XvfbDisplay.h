@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,12 +71,10 @@ private:
     static std::string SocketPath(int n) { return "/tmp/.X11-unix/X" + std::to_string(n); }
 
     // Xvfb's own lock: a file with the holder's pid, linked into place, which
-    // fails when one is there. One whose holder is gone is taken over.
+    // fails when one is there. One whose holder is gone is taken over: so is
+    // the socket of a server that died with it (Xvfb replaces the file).
     static bool Take(int n)
     {
-        if (access(SocketPath(n).c_str(), F_OK) == 0) {
-            return false; // a server that took no lock, or one that left its socket
-        }
         const std::string lock = LockPath(n);
         const std::string own = lock + "." + std::to_string(getpid());
         const int fd = open(own.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
@@ -91,7 +91,27 @@ private:
             taken = link(own.c_str(), lock.c_str()) == 0;
         }
         unlink(own.c_str());
+        if (taken && Listening(SocketPath(n))) {
+            unlink(lock.c_str()); // a server that took no lock
+            return false;
+        }
         return taken;
+    }
+
+    static bool Listening(const std::string& path)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            return true;
+        }
+        // A full backlog (EAGAIN) is a server too.
+        const bool listening =
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 || errno == EAGAIN;
+        close(fd);
+        return listening;
     }
 
     static bool HolderGone(const std::string& lock)
