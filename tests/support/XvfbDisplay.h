@@ -25,17 +25,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace camvane::test {
 
 class XvfbDisplay {
 public:
-    XvfbDisplay()
+    // `tmp`: where the X servers keep their locks and sockets; another folder
+    // only for the tests of this class.
+    explicit XvfbDisplay(std::string tmp = "/tmp") : m_tmp(std::move(tmp))
     {
         // Our launchers take numbers one at a time, so that one never removes
         // a lock another has just written over a stale one.
-        const int pick = open("/tmp/.camvane-xvfb-pick", O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int pick = open((m_tmp + "/.camvane-xvfb-pick").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
         if (pick >= 0) {
             flock(pick, LOCK_EX);
         }
@@ -59,21 +62,23 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
+    // Above the numbers desktops, ssh's forwarding and Xvfb's own pick take.
+    static constexpr int kFirst = 100;
+
     bool Held() const { return m_number >= 0; }
+    int Number() const { return m_number; }
     std::string Name() const { return ":" + std::to_string(m_number); }
 
 private:
-    // Above the numbers desktops, ssh's forwarding and Xvfb's own pick take.
-    static constexpr int kFirst = 100;
     static constexpr int kCount = 1000;
 
-    static std::string LockPath(int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; }
-    static std::string SocketPath(int n) { return "/tmp/.X11-unix/X" + std::to_string(n); }
+    std::string LockPath(int n) const { return m_tmp + "/.X" + std::to_string(n) + "-lock"; }
+    std::string SocketPath(int n) const { return m_tmp + "/.X11-unix/X" + std::to_string(n); }
 
     // Xvfb's own lock: a file with the holder's pid, linked into place, which
     // fails when one is there. One whose holder is gone is taken over: so is
     // the socket of a server that died with it (Xvfb replaces the file).
-    static bool Take(int n)
+    bool Take(int n) const
     {
         const std::string lock = LockPath(n);
         const std::string own = lock + "." + std::to_string(getpid());
@@ -127,6 +132,7 @@ private:
         return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
     }
 
+    std::string m_tmp;
     int m_number = -1;
 };
 
