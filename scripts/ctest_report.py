@@ -31,11 +31,13 @@ PROBE_CASES = "^(verdict_probe_sandbox[.])?VerdictProbe"
 
 
 def cases(junit):
-    """(name, status, output) of every case: status is run, fail, skip or disabled."""
+    """(name, status, output) of every case: status is run, fail, skip, disabled
+    or notrun (ctest could not start it: the output says why)."""
     for case in ET.parse(junit).getroot().iter("testcase"):
         status = case.get("status")
-        if case.find("skipped") is not None:
-            status = "skip" if status != "disabled" else status
+        skipped = case.find("skipped")
+        if skipped is not None and status != "disabled":
+            status = "skip" if skipped.get("message", "").startswith("SKIP_") else "notrun"
         out = case.findtext("system-out") or ""
         yield case.get("name"), status, out
 
@@ -49,11 +51,13 @@ def skip_reason(output):
 
 
 def skips(junits):
-    skipped, unstated, disabled = [], [], []
+    skipped, unstated, disabled, notrun = [], [], [], []
     for junit in junits:
         for name, status, out in cases(junit):
             if status == "disabled":
                 disabled.append(name)
+            elif status == "notrun":
+                notrun.append((name, out.strip()))
             elif status == "skip":
                 reason = skip_reason(out)
                 (skipped if reason else unstated).append((name, reason))
@@ -62,12 +66,13 @@ def skips(junits):
         print("  %s: %s" % (name, reason))
     if disabled:
         print("DISABLED_ cases, run only by the case that starts them: %s" % ", ".join(disabled))
+    for name, why in notrun:
+        print("FAILED: %s did not run: %s" % (name, why))
     if unstated:
         print("FAILED: skipped without a reason of their own (a case that did not run fails the run):")
         for name, _ in unstated:
             print("  %s" % name)
-        return 1
-    return 0
+    return 1 if notrun or unstated else 0
 
 
 # mode -> (expected status of each probe case, what the log of a failed case must say)
