@@ -52,7 +52,7 @@ function(camvane_add_gtest name)
   cmake_parse_arguments(A "TSAN" "" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gmock camvane_gtest_main camvane_warnings)
   # One label and one variable each: GoogleTest's discovery flattens lists.
   set(_properties LABELS "${A_LABELS}")
   if(A_ENVIRONMENT)
@@ -85,7 +85,7 @@ function(camvane_add_sandbox_gtest name)
   # The guard environment is compiled in (not taken from the support library),
   # so that the linker can never drop it.
   add_executable(${name} ${A_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/SandboxEnvironment.cpp)
-  target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_test_support GTest::gtest GTest::gmock GTest::gtest_main camvane_warnings)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} camvane_test_support GTest::gtest GTest::gmock camvane_gtest_main camvane_warnings)
   # GoogleTest's discovery runs the binary, and then each case, through the
   # target's emulator: here the sandbox launcher.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR

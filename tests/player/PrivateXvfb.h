@@ -1,13 +1,16 @@
 #pragma once
 
-// An X server of the caller's own (Xvfb, no TCP) on a display number it
-// picks itself, ended with the object.
+// An X server of the caller's own (Xvfb, no TCP) on a display number unique
+// on the machine (tests/support/XvfbDisplay.h), ended with the object.
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
+
+#include "../support/XvfbDisplay.h"
 
 namespace playertest {
 
@@ -16,14 +19,18 @@ public:
     explicit PrivateXvfb(const std::string& screen = "640x480x24")
     {
         int fds[2];
-        if (pipe(fds) != 0)
+        if (!lock_.Held() || pipe(fds) != 0)
             return;
+        // Made before the fork: the child only execs.
+        std::vector<std::string> command = camvane::test::XvfbCommand(lock_, fds[1], screen);
+        std::vector<char*> argv;
+        for (std::string& word : command)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         close(fds[1]);
@@ -32,8 +39,8 @@ public:
         while (read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
+        if (":" + number == lock_.Name())
+            display_ = lock_.Name();
     }
     ~PrivateXvfb()
     {
@@ -49,6 +56,7 @@ public:
     pid_t Pid() const { return pid_; }
 
 private:
+    camvane::test::XvfbDisplay lock_; // outlives the server
     pid_t pid_ = -1;
     std::string display_;
 };

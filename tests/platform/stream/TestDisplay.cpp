@@ -9,13 +9,13 @@ namespace streamtest {
 
 TestDisplay::TestDisplay(const char* screen)
 {
-    // -displayfd: Xvfb takes the first free display and writes its number.
-    server_ = std::make_unique<TestProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, 3);
-    std::string number;
-    if (!server_->ReadLine(&number, 15000) || number.empty())
+    if (!display_.Held())
         return;
-    setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ = std::make_unique<TestProcess>(camvane::test::XvfbCommand(display_, 3, screen), 3);
+    std::string number;
+    if (!server_->ReadLine(&number, 15000) || ":" + number != display_.Name())
+        return;
+    setenv("DISPLAY", display_.Name().c_str(), 1);
     ready_ = true;
 }
 

@@ -6,11 +6,12 @@
 
 #include <xcb/xcb.h>
 
+#include "../../support/XvfbDisplay.h"
 #include "TestProcess.h"
 
 namespace streamtest {
 
-// A private Xvfb on a display number it picks itself; DISPLAY names it.
+// A private Xvfb on a display number unique on the machine; DISPLAY names it.
 // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
 class TestDisplay {
 public:
@@ -18,6 +19,7 @@ public:
     bool Ready() const { return ready_; }
 
 private:
+    camvane::test::XvfbDisplay display_; // outlives the server
     std::unique_ptr<TestProcess> server_;
     bool ready_ = false;
 };

@@ -5,15 +5,18 @@
 
 PrivateDisplay::PrivateDisplay(int width, int height)
 {
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    // -displayfd: Xvfb picks a free display and writes its number once it listens.
-    m_server = std::make_unique<streamtest::TestProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, 3);
-    std::string number;
-    if (!m_server->ReadLine(&number, 15000) || number.empty()) {
+    if (!m_display.Held()) {
         return;
     }
-    m_name = ":" + number;
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    std::vector<std::string> command = camvane::test::XvfbCommand(m_display, 3, screen);
+    command.push_back("-noreset");
+    m_server = std::make_unique<streamtest::TestProcess>(command, 3);
+    std::string number;
+    if (!m_server->ReadLine(&number, 15000) || ":" + number != m_display.Name()) {
+        return;
+    }
+    m_name = m_display.Name();
     setenv("DISPLAY", m_name.c_str(), 1);
 }
 
