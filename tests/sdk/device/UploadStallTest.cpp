@@ -37,6 +37,9 @@ constexpr size_t kMB = 1024 * 1024;
 constexpr size_t kLargeImage = 16 * kMB;
 constexpr int kSmallBuffer = 64 * 1024;
 constexpr int kSystemBuffer = 0;
+// Holds a large image's last 2 MB whatever the kernel's own tuning made of a
+// default buffer by then (on a busy machine it may not have grown enough).
+constexpr int kHoldsItsLast2MB = 4 * 1024 * 1024;
 // A camera that stalls lets go after this, so that an uploader that misses its
 // stall limit ends the case with a success instead of its 300 s deadline.
 constexpr auto kStallerGivesUp = seconds(FirmwareUploader::kStallTimeoutSeconds + 10);
@@ -257,9 +260,9 @@ const Pace kPaces[] = {
     {"LargeImageReadsNothing",   64 * kMB,    kSystemBuffer, 0,          0,        kNone,        kSecond,  0,         true,  kNone,        kFailed},
     // Its kernel acknowledges only what its small first buffer holds.
     {"SmallImageReadsNothing",   512 * 1024,  kSystemBuffer, 0,          0,        kNone,        kSecond,  0,         true,  kNone,        kFailed},
-    // Its last 2 MB are acknowledged (its socket has grown while it read) and
-    // sit unread past the stall limit: the camera holds them, it is slow.
-    {"PausesBeforeItsLast2MB",   24 * kMB,    kSystemBuffer, 22 * kMB,   0,        kLimit + 10s, kSecond,  kNoBytes,  false, kNone,        kOk},
+    // Its last 2 MB are acknowledged and sit unread past the stall limit: the
+    // camera holds them, it is slow.
+    {"PausesBeforeItsLast2MB",   24 * kMB,    kHoldsItsLast2MB, 22 * kMB,   0,        kLimit + 10s, kSecond,  kNoBytes,  false, kNone,        kOk},
     {"ReadsItsLast2MBSlowly",    24 * kMB,    kSystemBuffer, 22 * kMB,   0,        kLimit + 30s, kSecond,  64 * 1024, false, kNone,        kOk},
     // All of it taken at once, then longer than the stall limit before the answer.
     {"FlashesBeforeItAnswers",   24 * kMB,    kSystemBuffer, 24 * kMB,   0,        kNone,        kSecond,  0,         false, kLimit + 10s, kOk},
@@ -287,7 +290,7 @@ TEST(UploadStop, EndsOnlyTheWaitForTheAnswer)
     const Pace paces[] = {
         // what                    image     camera buffer  read first shrink slowly for   every    a time      stalls answers after  result
         {"ImageStillGoingOut",     2 * kMB,  kSmallBuffer,  0,         0,     seconds(60), kSecond, 128 * 1024, false, seconds(120), kFailed},
-        {"CameraHoldsItsLast2MB",  24 * kMB, kSystemBuffer, 22 * kMB,  0,     kNone,       kSecond, 0,          true,  kNone,        kFailed},
+        {"CameraHoldsItsLast2MB",  24 * kMB, kHoldsItsLast2MB, 22 * kMB,  0,     kNone,       kSecond, 0,          true,  kNone,        kFailed},
     };
     // clang-format on
     for (const Pace& pace : paces) {
