@@ -937,6 +937,8 @@ nlohmann::json StallScript(Upload phase)
     nlohmann::json stall = {{"stall", true}};
     if (phase == Upload::StopsNearEnd) {
         stall["after_bytes"] = kNearEndImageBytes - kNearEndUnreadBytes;
+        // Room for the last 2 MB whatever a busy machine's tuning made of its buffer.
+        stall["rcvbuf"] = 2 * kNearEndUnreadBytes;
     }
     return stall;
 }

@@ -26,7 +26,9 @@ answered from the camera's state. A camera's "soap" section holds:
                         or stall true (the upload is not read past its head,
                         or with after_bytes N past N bytes of its body; never
                         answered; logged as op "upload_stalled", with "read"
-                        the body bytes taken)
+                        the body bytes taken; rcvbuf N gives its socket a
+                        receive buffer of N bytes, so that what it has not
+                        read sits there acknowledged however busy the machine)
     (camera_state.py: the settings a camera keeps and applies, its restarts,
     moves to a new address and firmware uploads)
 
@@ -57,6 +59,7 @@ prefix form), auth ("ok", "missing", "bad", "off"), token; soap_state {ip}
 
 import gzip
 import itertools
+import socket
 import time
 import xml.etree.ElementTree as ET
 
@@ -153,6 +156,8 @@ class Connection:
         method, path = parts[0], parts[1] if len(parts) > 1 else ""
         if not camera_state.is_upload(self.cam, st, method, path):
             return False
+        if script.get("rcvbuf"):
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, int(script["rcvbuf"]))
         self.service.loop.remove_reader(self.sock)
         self.service.stalled.append(self)
         self.body_read = len(self.buf) - self.buf.find(b"\r\n\r\n") - 4
