@@ -7,11 +7,10 @@
 #include "FirmwareUploader.h"
 
 #include <arpa/inet.h>
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <cerrno>
 #include <gtest/gtest.h>
+#include <net/if.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -91,18 +90,17 @@ public:
         m_uploaderReturned = true;
         m_wake.notify_all();
     }
-    // Once the camera has ended (joined): the stalled camera let go before
-    // the uploader gave up; it read the whole image; an uploader gone before
-    // the answer ended the connection in order, after all of the image.
+    // Tells the camera the uploader has returned and waits for it to end;
+    // the three verdicts below hold from then on.
     void Join()
     {
         UploaderReturned();
         if (m_thread.joinable())
             m_thread.join();
     }
-    bool GaveUp() const { return m_gaveUp; }
-    bool Whole() const { return m_whole; }
-    bool InOrder() const { return m_inOrder; }
+    bool GaveUp() const { return m_gaveUp; }   // a stalled camera let go before the uploader gave up
+    bool Whole() const { return m_whole; }     // it read the whole image
+    bool InOrder() const { return m_inOrder; } // an uploader gone before the answer closed, not reset
 
 private:
     void Serve()

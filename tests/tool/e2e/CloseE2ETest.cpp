@@ -56,7 +56,7 @@ int EndedWithin(streamtest::TestProcess& child, int limitMs)
 }
 
 // Closes the child's window through the X server; true when the process then
-// ended well within `limitMs`, which it prints.
+// ended with 0 within `limitMs`. Prints how long it took.
 bool EndsSoonAfterTheClose(streamtest::TestProcess& child, unsigned long window, int limitMs)
 {
     const auto closed = std::chrono::steady_clock::now();
